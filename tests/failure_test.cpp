@@ -1,0 +1,105 @@
+#include "failure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace {
+
+TEST(failure, kindsStayApart)
+{
+    static_assert(!std::is_base_of_v<std::exception, failure::Fatal>);
+    static_assert(std::is_base_of_v<failure::Fatal, failure::AssertionFailure>);
+    static_assert(std::is_base_of_v<std::exception, failure::Recoverable>);
+    // A handler for recoverable failures must not take an assertion failure.
+    bool takenAsRecoverable = false;
+    try {
+        try {
+            LIFE_ASSERT(1 + 1 == 3);
+        } catch (const std::exception&) {
+            takenAsRecoverable = true;
+        }
+    } catch (const failure::AssertionFailure&) {
+    }
+    EXPECT_FALSE(takenAsRecoverable);
+}
+
+TEST(failure, assertionCarriesConditionFileAndLine)
+{
+    const auto expectedLine = __LINE__ + 2;
+    try {
+        LIFE_ASSERT(2 < 1);
+        FAIL() << "expected an assertion failure";
+    } catch (const failure::AssertionFailure& failed) {
+        EXPECT_STREQ("assertion failed: 2 < 1", failed.what());
+        EXPECT_EQ(expectedLine, failed.where().line());
+        EXPECT_NE(std::string(failed.where().file_name()).find("failure_test.cpp"),
+                  std::string::npos)
+            << failed.where().file_name();
+    }
+}
+
+TEST(failure, assertionThatHoldsRaisesNothing)
+{
+    EXPECT_NO_THROW(LIFE_ASSERT(1 < 2));
+}
+
+TEST(failure, describeNamesTypeLocationAndMessage)
+{
+    const auto where = std::source_location::current();
+    const auto report =
+        failure::describe(std::make_exception_ptr(failure::Recoverable("the message", where)));
+    EXPECT_EQ(0u, report.find("failure::Recoverable\n")) << report;
+    EXPECT_NE(report.find("failure_test.cpp:" + std::to_string(where.line())), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("the message"), std::string::npos) << report;
+}
+
+TEST(failure, describeFollowsNestedFailures)
+{
+    std::exception_ptr caught;
+    try {
+        try {
+            throw std::out_of_range("inner index");
+        } catch (...) {
+            std::throw_with_nested(failure::Recoverable("outer", std::source_location::current()));
+        }
+    } catch (...) {
+        caught = std::current_exception();
+    }
+    const auto report = failure::describe(caught);
+    const auto outer = report.find("outer");
+    const auto inner = report.find("caused by std::out_of_range\n  inner index");
+    ASSERT_NE(outer, std::string::npos) << report;
+    ASSERT_NE(inner, std::string::npos) << report;
+    EXPECT_LT(outer, inner) << report;
+}
+
+TEST(failure, describeAndTypeNameOfEveryKind)
+{
+    struct Case {
+        std::exception_ptr failure;
+        std::string typeName;
+    };
+    const Case cases[] = {
+        {std::make_exception_ptr(failure::AssertionFailure("x", std::source_location::current())),
+         "failure::AssertionFailure"},
+        {std::make_exception_ptr(std::out_of_range("vector index")), "std::out_of_range"},
+        {std::make_exception_ptr(42), "unknown failure"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.typeName, failure::typeNameOf(c.failure));
+        EXPECT_EQ(0u, failure::describe(c.failure).find(c.typeName))
+            << failure::describe(c.failure);
+    }
+}
+
+#if defined(__GLIBC__)
+TEST(failure, callTraceIsTakenWhereThePlatformHasOne)
+{
+    const failure::Recoverable raised("x", std::source_location::current());
+    EXPECT_FALSE(raised.trace().empty());
+}
+#endif
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "game.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using arrays::Cell;
+using game::Board;
+using game::Coord2D;
+using Changes = std::vector<Coord2D>;
+
+Board boardWith(std::int32_t width, std::int32_t height, const std::vector<Coord2D>& live)
+{
+    Board board = game::createGameData(width, height, false);
+    for (const auto c : live)
+        board[c] = true;
+    return board;
+}
+
+std::vector<Coord2D> liveInScanOrder(const Board& board)
+{
+    std::vector<Coord2D> live;
+    for (std::int32_t row = 0; row < board.height; ++row)
+        for (std::int32_t col = 0; col < board.width; ++col)
+            if (board(col, row))
+                live.push_back({col, row});
+    return live;
+}
+
+// One step, checked against the expected next board and change list.
+struct StepCase {
+    const char* name;
+    std::int32_t width, height;
+    std::vector<Coord2D> live;
+    std::vector<Coord2D> liveAfter;
+    Changes changes;
+};
+
+TEST(game, stepsOfKnownPatterns)
+{
+    const StepCase cases[] = {
+        {"all dead", 192, 108, {}, {}, {}},
+        {"block", 192, 108, {{5, 5}, {6, 5}, {5, 6}, {6, 6}}, {{5, 5}, {6, 5}, {5, 6}, {6, 6}}, {}},
+        {"block across the corners", 192, 108,
+         {{0, 0}, {191, 0}, {0, 107}, {191, 107}},
+         {{0, 0}, {191, 0}, {0, 107}, {191, 107}}, {}},
+        {"blinker", 192, 108, {{99, 50}, {100, 50}, {101, 50}},
+         {{100, 49}, {100, 50}, {100, 51}},
+         {{100, 49}, {99, 50}, {101, 50}, {100, 51}}},
+        {"blinker across the side edges", 192, 108, {{191, 5}, {0, 5}, {1, 5}},
+         {{0, 4}, {0, 5}, {0, 6}},
+         {{0, 4}, {1, 5}, {191, 5}, {0, 6}}},
+        {"glider", 192, 108, {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+         {{2, 1}, {0, 1}, {1, 2}, {2, 2}, {1, 3}},
+         {{1, 0}, {0, 1}, {0, 2}, {1, 3}}},
+        {"1 x 1 live cell counts itself eight times", 1, 1, {{0, 0}}, {}, {{0, 0}}},
+        {"1 x 1 dead cell", 1, 1, {}, {}, {}},
+        {"3 x 1 all live: eight neighbours each", 3, 1, {{0, 0}, {1, 0}, {2, 0}}, {},
+         {{0, 0}, {1, 0}, {2, 0}}},
+        {"live cell with two neighbours survives", 10, 10, {{4, 4}, {5, 5}, {6, 6}},
+         {{5, 5}}, {{4, 4}, {6, 6}}},
+        {"dead cell with two neighbours stays dead", 10, 10, {{4, 4}, {6, 4}}, {},
+         {{4, 4}, {6, 4}}},
+    };
+    for (const auto& c : cases) {
+        const Board current = boardWith(c.width, c.height, c.live);
+        Board next = game::createGameData(c.width, c.height, true);
+        const Changes changes = game::tick(current, next);
+        auto expectedLive = c.liveAfter;
+        std::sort(expectedLive.begin(), expectedLive.end(), [](Coord2D a, Coord2D b) {
+            return std::pair(a.row, a.col) < std::pair(b.row, b.col);
+        });
+        EXPECT_EQ(expectedLive, liveInScanOrder(next)) << c.name;
+        EXPECT_EQ(c.changes, changes) << c.name;
+        EXPECT_EQ(liveInScanOrder(boardWith(c.width, c.height, c.live)),
+                  liveInScanOrder(current))
+            << c.name << ": the current board is only read";
+    }
+}
+
+TEST(game, blinkerTurnsBackWithTheSameChanges)
+{
+    Board current = boardWith(192, 108, {{99, 50}, {100, 50}, {101, 50}});
+    Board next = game::createGameData(192, 108, false);
+    const Changes first = game::tick(current, next);
+    std::swap(current, next);
+    const Changes second = game::tick(current, next);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ((std::vector<Coord2D>{{99, 50}, {100, 50}, {101, 50}}), liveInScanOrder(next));
+}
+
+// A glider is back to its own shape, one cell further down and right, every four steps; on
+// the wrapped board it keeps doing so while it crosses the corner.
+TEST(game, gliderTravelsDiagonallyAcrossTheWrappedCorner)
+{
+    const std::vector<Coord2D> shape{{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    struct Case {
+        std::int32_t width, height, startCol, startRow;
+    };
+    const Case cases[] = {{192, 108, 10, 20}, {192, 108, 189, 105}, {7, 9, 5, 7}};
+    for (const auto& c : cases) {
+        auto at = [&](std::int32_t dx, std::int32_t dy) {
+            std::vector<Coord2D> cells;
+            for (const auto s : shape)
+                cells.push_back({(s.col + c.startCol + dx) % c.width,
+                                 (s.row + c.startRow + dy) % c.height});
+            return liveInScanOrder(boardWith(c.width, c.height, cells));
+        };
+        Board current = boardWith(c.width, c.height, at(0, 0));
+        Board next = game::createGameData(c.width, c.height, false);
+        for (int moved = 1; moved <= 6; ++moved) {
+            for (int step = 0; step < 4; ++step) {
+                game::tick(current, next);
+                std::swap(current, next);
+            }
+            ASSERT_EQ(at(moved, moved), liveInScanOrder(current))
+                << c.width << " x " << c.height << " after " << 4 * moved << " steps";
+        }
+    }
+}
+
+// The rule written independently: neighbours by remainder, each of the eight offsets counted.
+Board independentStep(const Board& b)
+{
+    Board out = game::createGameData(b.width, b.height, false);
+    for (std::int32_t r = 0; r < b.height; ++r)
+        for (std::int32_t c = 0; c < b.width; ++c) {
+            int n = 0;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc)
+                    if (dr != 0 || dc != 0)
+                        n += b((c + dc + b.width) % b.width, (r + dr + b.height) % b.height);
+            out(c, r) = n == 3 || (n == 2 && b(c, r));
+        }
+    return out;
+}
+
+TEST(game, tickAgreesWithAnIndependentRuleOnRandomBoards)
+{
+    std::mt19937 random(2024);
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 1}, {1, 3},
+                                         {3, 3}, {5, 2}, {17, 4}, {64, 3}, {65, 66}, {192, 108}};
+    for (const auto& [w, h] : sizes) {
+        Board current = game::createGameData(w, h, true);
+        Board next = game::createGameData(w, h, false);
+        for (int generation = 0; generation < 5; ++generation) {
+            const Board expected = independentStep(current);
+            const Changes changes = game::tick(current, next);
+            ASSERT_EQ(*expected.impl, *next.impl) << w << " x " << h << " gen " << generation;
+            Changes expectedChanges;
+            for (std::int32_t r = 0; r < h; ++r)
+                for (std::int32_t c = 0; c < w; ++c)
+                    if (bool(current(c, r)) != bool(expected(c, r)))
+                        expectedChanges.push_back({c, r});
+            ASSERT_EQ(expectedChanges, changes) << w << " x " << h << " gen " << generation;
+            std::swap(current, next);
+        }
+    }
+}
+
+TEST(game, tickNeedsBoardsOfOneSize)
+{
+    const Board current = game::createGameData(4, 4, false);
+    Board wider = game::createGameData(5, 4, false);
+    Board lower = game::createGameData(4, 3, false);
+    EXPECT_THROW(game::tick(current, wider), failure::AssertionFailure);
+    EXPECT_THROW(game::tick(current, lower), failure::AssertionFailure);
+}
+
+TEST(game, tickOnABoardWithoutCells)
+{
+    const Board current = game::createGameData(0, 5, false);
+    Board next = game::createGameData(0, 5, false);
+    EXPECT_TRUE(game::tick(current, next).empty());
+}
+
+TEST(game, neighboursInTableOrderUnfolded)
+{
+    const std::array<Coord2D, 8> expected{{{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                           {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+    EXPECT_EQ(expected, game::neighboursOf({0, 0}));
+}
+
+TEST(game, livingCellsInColumnOrder)
+{
+    EXPECT_EQ((std::vector<Coord2D>{{0, 1}, {5, 0}}),
+              game::livingCells(boardWith(8, 3, {{5, 0}, {0, 1}})));
+    EXPECT_TRUE(game::livingCells(game::createGameData(0, 0, false)).empty());
+}
+
+TEST(game, createAllDead)
+{
+    const Board board = game::createGameData(192, 108, false);
+    EXPECT_EQ(192, board.width);
+    EXPECT_EQ(108, board.height);
+    ASSERT_EQ(20736u, board.impl->size());
+    EXPECT_EQ(0, std::count(board.impl->begin(), board.impl->end(), Cell{true}));
+}
+
+TEST(game, createRandomIsAboutHalfLive)
+{
+    const Board board = game::createGameData(192, 108, true);
+    ASSERT_EQ(20736u, board.impl->size());
+    const auto live = std::count_if(board.impl->begin(), board.impl->end(),
+                                    [](Cell c) { return bool(c); });
+    // Twelve standard deviations (72 cells each) either side of one half.
+    EXPECT_NEAR(10368, live, 864);
+    EXPECT_NE(*board.impl, *game::createGameData(192, 108, true).impl)
+        << "two random boards in a row came out equal";
+}
+
+TEST(game, createdBoardsShareNoCells)
+{
+    Board first = game::createGameData(3, 3, false);
+    const Board second = game::createGameData(3, 3, false);
+    first(1, 1) = true;
+    EXPECT_FALSE(second(1, 1));
+}
+
+TEST(game, createFromCellsTakesThemOver)
+{
+    std::vector<Cell> data{true, false, true, true};
+    const auto* storage = data.data();
+    const Board board = game::createGameData(2, 2, std::move(data));
+    EXPECT_EQ(storage, board.impl->data());
+    EXPECT_EQ((std::vector<Cell>{true, false, true, true}), *board.impl);
+    EXPECT_EQ((std::vector<Cell>{true, false, true, false}),
+              *game::createGameData(2, 2, std::vector<Cell>{true, false, true}).impl);
+}
+
+TEST(game, emptyRandomBoardsAndSequences)
+{
+    EXPECT_TRUE(game::createGameData(0, 0, true).impl->empty());
+    EXPECT_TRUE(game::randomArray(0).empty());
+    EXPECT_EQ(7u, game::randomArray(7).size());
+}
+
+TEST(game, textForm)
+{
+    EXPECT_EQ("\n\nX__\n_X_", game::matrixToString(boardWith(3, 2, {{0, 0}, {1, 1}})));
+    EXPECT_EQ("\n\n_", game::matrixToString(game::createGameData(1, 1, false)));
+    EXPECT_EQ("\n", game::matrixToString(game::createGameData(0, 0, false)));
+    EXPECT_EQ("\n", game::matrixToString(0, 4, {}));
+    const std::string big = game::matrixToString(game::createGameData(192, 108, true));
+    EXPECT_EQ(1u + 108u * 193u, big.size());
+}
+
+TEST(game, textFormNeedsMatchingSize)
+{
+    EXPECT_THROW(game::matrixToString(2, 2, std::vector<Cell>(3)), failure::AssertionFailure);
+}
+
+} // namespace
