@@ -1,0 +1,55 @@
+#pragma once
+// The program: start-up, the keyboard controls, the per-frame task, shutdown, and the
+// outermost failure report.
+//
+// Keys: space runs and pauses, plus and minus change the delay between loop turns, c clears
+// the board, r fills it at random, q quits, as does closing the window. While running, each
+// frame draws the board and then advances it one generation; the run pauses by itself after a
+// step that changes nothing or whose changes equal those of the step two generations earlier.
+
+#include "game.hpp"
+#include "sdl.hpp"
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+namespace app {
+
+// The change lists of the last three steps, newest first.
+using History = std::array<std::vector<arrays::Coord2D>, 3>;
+
+// What the keyboard handler and the per-frame task share with `main`.
+struct State {
+    game::Board game;  // the current board: what is drawn and what the next step reads
+    bool exit = false; // quit requested
+    bool pause = true; // no step is taken while paused
+    game::Board next;  // scratch board each step writes into; same size as `game`
+    History changes{};
+};
+
+// The delay after one press of the plus key and of the minus key.
+std::uint32_t raisedDelay(std::uint32_t delay);
+std::uint32_t loweredDelay(std::uint32_t delay);
+
+// The keyboard and quit handler: acts on key presses (by key code) and the quit request.
+void gameEvHdl(State& state, const SDL_Event& event);
+
+// The step half of a frame: unless paused, one generation, the history, the exchange of the
+// two boards and the automatic pause.
+void advance(State& state);
+
+// Brings SDL, the window, the boards and the view up, runs the loop until the user quits,
+// takes everything down in reverse order and returns 0. Failures leave it raised.
+int main();
+
+// The outermost level of the process: runs `main` and, when a failure escapes it (after the
+// clean-ups of everything `main` had brought up), reports it and returns 1.
+int processEntry() noexcept;
+
+// Reports a failure: a line break on standard error, then its description; where standard
+// error cannot be written, SDL's message box (when the library is loaded) shows it instead.
+void report(std::exception_ptr failure) noexcept;
+
+} // namespace app

@@ -1,0 +1,356 @@
+#include "sdl.hpp"
+
+#include <filesystem>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace sdl {
+
+namespace {
+
+thread_local bool _loaded = false;
+EntryPoints _entryPoints;
+
+// The operating system's library loader. The one place that differs between systems.
+struct SystemLoader {
+    // Opens the library at `path`; on failure returns null and sets `reason` to the system's text.
+    static void* open(const std::string& path, std::string& reason);
+    // The address of `name` in `library`, or null.
+    static void* symbol(void* library, const char* name);
+    // The folder that holds the running program.
+    static std::filesystem::path programFolder();
+};
+
+#if defined(_WIN32)
+void* SystemLoader::open(const std::string& path, std::string& reason)
+{
+    if (HMODULE library = LoadLibraryA(path.c_str()))
+        return reinterpret_cast<void*>(library);
+    const DWORD code = GetLastError();
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+            FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text ? text : L"", length);
+    LocalFree(text);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr,
+                                          0, nullptr, nullptr);
+    reason.assign(std::size_t(bytes > 0 ? bytes : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), reason.data(), bytes,
+                        nullptr, nullptr);
+    if (reason.empty())
+        reason = "system error " + std::to_string(code);
+    return nullptr;
+}
+
+void* SystemLoader::symbol(void* library, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+std::filesystem::path SystemLoader::programFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return std::filesystem::path(path).parent_path();
+        }
+        path.resize(path.size() * 2);
+    }
+}
+#else
+void* SystemLoader::open(const std::string& path, std::string& reason)
+{
+    if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+        return library;
+    const char* text = dlerror();
+    reason = text ? text : "unknown reason";
+    return nullptr;
+}
+
+void* SystemLoader::symbol(void* library, const char* name)
+{
+    return dlsym(library, name);
+}
+
+std::filesystem::path SystemLoader::programFolder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+#endif
+
+std::string trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<std::string> candidatesIn(std::string_view locations)
+{
+    std::vector<std::string> candidates;
+    for (;;) {
+        const auto comma = locations.find(',');
+        candidates.push_back(trimmed(locations.substr(0, comma)));
+        if (comma == std::string_view::npos)
+            return candidates;
+        locations.remove_prefix(comma + 1);
+    }
+}
+
+// What the loader is given for a candidate: a relative name with a folder in it is taken
+// from the program's folder; a bare name keeps the loader's own search.
+std::string pathFor(const std::string& candidate)
+{
+#if defined(_WIN32)
+    const bool hasFolder = candidate.find_first_of("\\/") != std::string::npos;
+#else
+    const bool hasFolder = candidate.find('/') != std::string::npos;
+#endif
+    const std::filesystem::path path(candidate);
+    if (!hasFolder || path.is_absolute())
+        return candidate;
+    return (SystemLoader::programFolder() / path).string();
+}
+
+// Asserts that SDL is initialised; every wrapper starts with it.
+void requireInitialized()
+{
+    LIFE_ASSERT(_initialized());
+}
+
+template <class Result>
+Result throwIfNegative(Result result)
+{
+    if (result < 0)
+        throw SDLException();
+    return result;
+}
+
+std::string sdlErrorText()
+{
+    const char* text = _entryPoints.SDL_GetError();
+    return text ? text : "";
+}
+
+} // namespace
+
+const EntryPoints& api() noexcept
+{
+    return _entryPoints;
+}
+
+SDLError::SDLError(std::source_location where)
+    : failure::Fatal((LIFE_ASSERT(_loaded), sdlErrorText()), where)
+{
+}
+
+SDLException::SDLException(std::source_location where)
+    : failure::Recoverable((LIFE_ASSERT(_initialized()), sdlErrorText()), where)
+{
+}
+
+SDLException::SDLException(const std::string& msg, std::source_location where)
+    : failure::Recoverable(msg, where)
+{
+}
+
+LibraryLoadError::LibraryLoadError(const std::string& message, std::source_location where)
+    : failure::Recoverable(message, where)
+{
+}
+
+SymbolLoadError::SymbolLoadError(const std::string& message, std::source_location where)
+    : failure::Recoverable(message, where)
+{
+}
+
+bool _initialized()
+{
+    LIFE_ASSERT(_loaded);
+    return _entryPoints.SDL_WasInit(0) != 0;
+}
+
+bool _isLoaded()
+{
+    return _loaded;
+}
+
+void loadLib()
+{
+    loadLib(libraryLocation);
+}
+
+void loadLib(std::string_view locations)
+{
+    LIFE_ASSERT(!_loaded);
+    std::string name;
+    void* library = nullptr;
+    std::string failures;
+    for (const std::string& candidate : candidatesIn(locations)) {
+        std::string reason;
+        library = SystemLoader::open(pathFor(candidate), reason);
+        if (library) {
+            name = candidate;
+            break;
+        }
+        failures += "\n\t" + candidate + " - " + reason;
+    }
+    if (!library)
+        throw LibraryLoadError("Failed to load one or more shared libraries:" + failures);
+
+    EntryPoints resolved;
+    const auto resolve = [&](auto& entryPoint, const char* symbol) {
+        void* address = SystemLoader::symbol(library, symbol);
+        if (!address)
+            throw SymbolLoadError("Failed to load symbol " + std::string(symbol) +
+                                  " from shared library " + name);
+        entryPoint = reinterpret_cast<std::remove_reference_t<decltype(entryPoint)>>(address);
+    };
+#define LIFE_SDL_RESOLVE_ENTRY_POINT(symbol) resolve(resolved.symbol, #symbol);
+    LIFE_SDL_ENTRY_POINTS(LIFE_SDL_RESOLVE_ENTRY_POINT)
+#undef LIFE_SDL_RESOLVE_ENTRY_POINT
+
+    _entryPoints = resolved;
+    _entryPoints.SDL_SetMainReady();
+    _loaded = true;
+}
+
+void sdlInit()
+{
+    if (!_loaded)
+        loadLib();
+    if (_entryPoints.SDL_Init(SDL_INIT_VIDEO) < 0)
+        throw SDLError();
+}
+
+void sdlQuit()
+{
+    requireInitialized();
+    _entryPoints.SDL_Quit();
+    LIFE_ASSERT(!_initialized());
+}
+
+SDL_Window* createWindow(const char* title, int x, int y, int w, int h, std::uint32_t flags)
+{
+    requireInitialized();
+    return throwIfNull(_entryPoints.SDL_CreateWindow(title, x, y, w, h, flags));
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, int index, std::uint32_t flags)
+{
+    requireInitialized();
+    return throwIfNull(_entryPoints.SDL_CreateRenderer(window, index, flags));
+}
+
+SDL_Renderer* getOutputSize(SDL_Renderer* renderer, int* w, int* h)
+{
+    requireInitialized();
+    throwIfNegative(_entryPoints.SDL_GetRendererOutputSize(renderer, w, h));
+    return renderer;
+}
+
+SDL_Renderer* setDrawColor(SDL_Renderer* ptr, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                           std::uint8_t a)
+{
+    requireInitialized();
+    throwIfNegative(_entryPoints.SDL_SetRenderDrawColor(ptr, r, g, b, a));
+    return ptr;
+}
+
+SDL_Renderer* clear(SDL_Renderer* ptr)
+{
+    requireInitialized();
+    throwIfNegative(_entryPoints.SDL_RenderClear(ptr));
+    return ptr;
+}
+
+SDL_Renderer* drawLine(SDL_Renderer* ptr, int x1, int y1, int x2, int y2)
+{
+    requireInitialized();
+    throwIfNegative(_entryPoints.SDL_RenderDrawLine(ptr, x1, y1, x2, y2));
+    return ptr;
+}
+
+SDL_Renderer* fillRect(SDL_Renderer* renderer, const SDL_Rect* rect)
+{
+    requireInitialized();
+    throwIfNegative(_entryPoints.SDL_RenderFillRect(renderer, rect));
+    return renderer;
+}
+
+SDL_Renderer* setIntegerScale(SDL_Renderer* ptr, bool enable)
+{
+    requireInitialized();
+    throwIfNegative(_entryPoints.SDL_RenderSetIntegerScale(ptr, enable ? SDL_TRUE : SDL_FALSE));
+    return ptr;
+}
+
+SDL_Renderer* setLogicalSize(SDL_Renderer* ptr, int w, int h)
+{
+    requireInitialized();
+    throwIfNegative(_entryPoints.SDL_RenderSetLogicalSize(ptr, w, h));
+    return ptr;
+}
+
+std::uint32_t getID(SDL_Window* window)
+{
+    requireInitialized();
+    const std::uint32_t id = _entryPoints.SDL_GetWindowID(window);
+    if (id == 0)
+        throw SDLException();
+    return id;
+}
+
+int getDisplayIndex(SDL_Window* window)
+{
+    requireInitialized();
+    return throwIfNegative(_entryPoints.SDL_GetWindowDisplayIndex(window));
+}
+
+SDL_DisplayMode getDesktopDisplayMode(int displayIndex)
+{
+    requireInitialized();
+    SDL_DisplayMode mode{};
+    throwIfNegative(_entryPoints.SDL_GetDesktopDisplayMode(displayIndex, &mode));
+    return mode;
+}
+
+void release(SDL_Window* ptr)
+{
+    if (ptr)
+        _entryPoints.SDL_DestroyWindow(ptr);
+}
+
+void release(SDL_Renderer* ptr)
+{
+    if (ptr)
+        _entryPoints.SDL_DestroyRenderer(ptr);
+}
+
+SDL_Window* throwIfNull(SDL_Window* ptr)
+{
+    if (!ptr)
+        throw SDLException();
+    return ptr;
+}
+
+SDL_Renderer* throwIfNull(SDL_Renderer* ptr)
+{
+    if (!ptr)
+        throw SDLException();
+    return ptr;
+}
+
+} // namespace sdl

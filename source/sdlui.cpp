@@ -1,0 +1,139 @@
+#include "sdlui.hpp"
+
+#include <memory>
+
+namespace sdlui {
+
+namespace {
+
+// The cell state a drag writes: true draws, false erases. Kept between drags and shared by
+// every view of the thread.
+thread_local bool setAlive = false;
+
+struct RendererRelease {
+    void operator()(SDL_Renderer* renderer) const { sdl::release(renderer); }
+};
+
+} // namespace
+
+std::optional<arrays::Coord2D> cellAt(std::int32_t x, std::int32_t y, std::int32_t wMult,
+                                      std::int32_t hMult, std::int32_t width,
+                                      std::int32_t height)
+{
+    if (wMult < 1 || hMult < 1 || width < 1 || height < 1)
+        return std::nullopt;
+    // Unsigned division sends a negative position far past the board instead of to column 0.
+    const std::uint32_t col = static_cast<std::uint32_t>(x) / static_cast<std::uint32_t>(wMult);
+    const std::uint32_t row = static_cast<std::uint32_t>(y) / static_cast<std::uint32_t>(hMult);
+    if (col >= static_cast<std::uint32_t>(width) || row >= static_cast<std::uint32_t>(height))
+        return std::nullopt;
+    return arrays::Coord2D{static_cast<std::int32_t>(col), static_cast<std::int32_t>(row)};
+}
+
+GameView::GameView(SDL_Window* window) : _window(window)
+{
+    // The renderer is held here until the view exists, so that a failure to read its size
+    // destroys it; the window stays with the caller until construction succeeds.
+    std::unique_ptr<SDL_Renderer, RendererRelease> renderer(sdl::createRenderer(window, -1, 0));
+    sdl::getOutputSize(renderer.get(), &_w, &_h);
+    _renderer = renderer.release();
+}
+
+GameView::~GameView()
+{
+    sdl::release(_renderer);
+    sdl::release(_window);
+}
+
+void GameView::eventHandler(const SDL_Event& ev)
+{
+    if (_trackMouse && ev.type == SDL_MOUSEMOTION) {
+        if (const auto cell = cellAt(ev.motion.x, ev.motion.y, _wMult(), _hMult(), _gd.width,
+                                     _gd.height))
+            _gd[*cell] = setAlive;
+    } else if (!_trackMouse && ev.type == SDL_MOUSEBUTTONDOWN) {
+        _trackMouse = true;
+        if (ev.button.button == SDL_BUTTON_LEFT)
+            setAlive = true;
+        else if (ev.button.button == SDL_BUTTON_RIGHT)
+            setAlive = false;
+        else
+            _trackMouse = false;
+    } else if (ev.type == SDL_MOUSEBUTTONUP) {
+        _trackMouse = false;
+    } else if (ev.type == SDL_WINDOWEVENT && ev.window.windowID == sdl::getID(_window)) {
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            _w = ev.window.data1;
+            _h = ev.window.data2;
+        }
+    }
+}
+
+void GameView::render(game::Board& gameData)
+{
+    _fieldWidth = gameData.width;
+    _fieldHeight = gameData.height;
+    sdl::clear(sdl::setDrawColor(_renderer, 0, 0, 0, 0));
+    if (_drawable()) {
+        if (_trackMouse)
+            drawGrid();
+        drawCells(gameData);
+    }
+    if (_gd.height != gameData.height || _gd.width != gameData.width)
+        sdl::api().SDL_SetWindowMinimumSize(_window, static_cast<int>(_wMin()),
+                                            static_cast<int>(_hMin()));
+    _gd = gameData;
+    sdl::api().SDL_RenderPresent(_renderer);
+}
+
+std::int32_t GameView::_wMult() const
+{
+    return _fieldWidth > 0 ? _w / _fieldWidth : 0;
+}
+
+std::int32_t GameView::_hMult() const
+{
+    return _fieldHeight > 0 ? _h / _fieldHeight : 0;
+}
+
+std::uint32_t GameView::_wMin() const
+{
+    return static_cast<std::uint32_t>(_fieldWidth) * 4;
+}
+
+std::uint32_t GameView::_hMin() const
+{
+    return static_cast<std::uint32_t>(_fieldHeight) * 4;
+}
+
+// A pitch of at least one pixel also keeps every coordinate drawn within the drawing area's
+// own size, so none of them can overflow.
+bool GameView::_drawable() const
+{
+    return _wMult() >= 1 && _hMult() >= 1;
+}
+
+void GameView::drawCells(game::Board& gameData)
+{
+    sdl::setDrawColor(_renderer, 255, 0, 0, 0);
+    SDL_Rect cell{0, 0, _wMult() - 1, _hMult() - 1};
+    for (std::int32_t x = 0; x < gameData.width; ++x) {
+        for (std::int32_t y = 0; y < gameData.height; ++y) {
+            cell.x = _wMult() * x + 1;
+            cell.y = _hMult() * y + 1;
+            if (gameData(x, y))
+                sdl::fillRect(_renderer, &cell);
+        }
+    }
+}
+
+void GameView::drawGrid()
+{
+    sdl::setDrawColor(_renderer, 0, 0, 65, 0);
+    for (std::int32_t x = 0; x < _fieldWidth; ++x)
+        sdl::drawLine(_renderer, _wMult() * x, 0, _wMult() * x, _fieldHeight * _hMult());
+    for (std::int32_t y = 0; y < _fieldHeight; ++y)
+        sdl::drawLine(_renderer, 0, _hMult() * y, _fieldWidth * _wMult(), _hMult() * y);
+}
+
+} // namespace sdlui

@@ -1,0 +1,60 @@
+#pragma once
+// The board view: draws a board scaled to its window by whole pixels per cell, with a grid
+// while a drag is in progress, and turns mouse drags into cell edits (left draws, right
+// erases). It owns its window's renderer and, from construction on, the window itself.
+
+#include "game.hpp"
+#include "sdl.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace sdlui {
+
+// The cell under pixel (x, y) for pitches of `wMult` × `hMult` pixels per cell on a board of
+// width × height cells anchored at the top-left pixel, or none: outside the board (the strips
+// right of and below it, negative positions) and at pitches below one pixel there is no cell.
+std::optional<arrays::Coord2D> cellAt(std::int32_t x, std::int32_t y, std::int32_t wMult,
+                                      std::int32_t hMult, std::int32_t width,
+                                      std::int32_t height);
+
+class GameView {
+public:
+    // Takes ownership of `window` and makes its renderer. SDL must be initialised.
+    explicit GameView(SDL_Window* window);
+    // Destroys the renderer, then the window.
+    virtual ~GameView();
+    GameView(const GameView&) = delete;
+    GameView& operator=(const GameView&) = delete;
+
+    // Mouse buttons and motion edit the board drawn last; the window's size-changed events
+    // set the drawing area. Everything else is ignored.
+    virtual void eventHandler(const SDL_Event& ev);
+
+    // Draws `gameData` and keeps a copy of it, through which later drags write into its cells.
+    virtual void render(game::Board& gameData);
+
+private:
+    // Pixels from one column to the next and one row to the next, and the smallest window
+    // that gives both at least four. Recomputed at every use.
+    std::int32_t _wMult() const;
+    std::int32_t _hMult() const;
+    std::uint32_t _wMin() const;
+    std::uint32_t _hMin() const;
+    // Whether cells of the current pitches fit in SDL's coordinates and are at least a pixel.
+    bool _drawable() const;
+
+    void drawCells(game::Board& gameData);
+    void drawGrid();
+
+    game::Board _gd;
+    std::int32_t _w = 0;
+    std::int32_t _h = 0;
+    std::int32_t _fieldWidth = 3;
+    std::int32_t _fieldHeight = 3;
+    SDL_Renderer* _renderer = nullptr;
+    bool _trackMouse = false;
+    SDL_Window* _window = nullptr;
+};
+
+} // namespace sdlui
