@@ -1,0 +1,661 @@
+#include "app.hpp"
+
+#include "eventloop.hpp"
+#include "sdlui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using arrays::Coord2D;
+using Cells = std::vector<Coord2D>;
+
+constexpr std::int32_t width = 192;
+constexpr std::int32_t height = 108;
+
+const Cells blinker = {{50, 50}, {51, 50}, {52, 50}};
+const Cells block = {{50, 50}, {51, 50}, {50, 51}, {51, 51}};
+const Cells beehive = {{51, 50}, {52, 50}, {50, 51}, {53, 51}, {51, 52}, {52, 52}};
+const Cells glider = {{51, 50}, {52, 51}, {50, 52}, {51, 52}, {52, 52}};
+
+Cells shifted(Cells cells, std::int32_t cols, std::int32_t rows)
+{
+    for (Coord2D& c : cells)
+        c = {c.col + cols, c.row + rows};
+    return cells;
+}
+
+Cells joined(Cells a, const Cells& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+game::Board boardWith(const Cells& cells)
+{
+    game::Board board = game::createGameData(width, height, false);
+    for (const Coord2D& c : cells)
+        board[c] = true;
+    return board;
+}
+
+// A 192 × 108 state holding `cells`, with an all-dead scratch board and an empty history.
+app::State stateWith(const Cells& cells, bool pause)
+{
+    app::State state;
+    state.game = boardWith(cells);
+    state.next = game::createGameData(width, height, false);
+    state.pause = pause;
+    return state;
+}
+
+// `board` advanced by `steps` generations, computed apart from the application.
+game::Board generationsLater(const game::Board& board, int steps)
+{
+    game::Board current = game::createGameData(board.width, board.height, *board.impl);
+    game::Board next = game::createGameData(board.width, board.height, false);
+    for (int i = 0; i < steps; ++i) {
+        game::tick(current, next);
+        std::swap(current, next);
+    }
+    return current;
+}
+
+// Whether two boards have the same size and cells; otherwise how many cells differ and where.
+testing::AssertionResult sameCells(const game::Board& expected, const game::Board& actual)
+{
+    if (expected.width != actual.width || expected.height != actual.height)
+        return testing::AssertionFailure()
+               << "expected a " << expected.width << " x " << expected.height << " board, actual "
+               << actual.width << " x " << actual.height;
+    long differing = 0;
+    std::ostringstream first;
+    for (std::int32_t row = 0; row < expected.height; ++row) {
+        for (std::int32_t col = 0; col < expected.width; ++col) {
+            if (bool(expected(col, row)) == bool(actual(col, row)))
+                continue;
+            if (differing++ == 0)
+                first << "first at " << Coord2D{col, row}.toString() << ": expected "
+                      << bool(expected(col, row)) << ", actual " << bool(actual(col, row));
+        }
+    }
+    if (differing == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differing << " cells differ; " << first.str();
+}
+
+SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN,
+                  std::uint16_t mod = KMOD_NONE, std::uint8_t repeat = 0)
+{
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.state = SDL_PRESSED;
+    ev.key.repeat = repeat;
+    ev.key.keysym.sym = sym;
+    ev.key.keysym.scancode = scancode;
+    ev.key.keysym.mod = mod;
+    return ev;
+}
+
+SDL_Event eventOfType(std::uint32_t type)
+{
+    SDL_Event ev{};
+    ev.type = type;
+    return ev;
+}
+
+SDL_Event keyUp(SDL_Keycode sym)
+{
+    SDL_Event ev = keyDown(sym);
+    ev.type = SDL_KEYUP;
+    ev.key.state = SDL_RELEASED;
+    return ev;
+}
+
+SDL_Event press(std::uint8_t button)
+{
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = button;
+    ev.button.state = SDL_PRESSED;
+    return ev;
+}
+
+SDL_Event release(std::uint8_t button)
+{
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEBUTTONUP;
+    ev.button.button = button;
+    ev.button.state = SDL_RELEASED;
+    return ev;
+}
+
+SDL_Event motion(int x, int y)
+{
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = x;
+    ev.motion.y = y;
+    return ev;
+}
+
+// A left drag at a 6-pixel pitch through the middle of each of `cells`.
+std::vector<SDL_Event> leftDragOver(const Cells& cells)
+{
+    std::vector<SDL_Event> events = {press(SDL_BUTTON_LEFT)};
+    for (const Coord2D& c : cells)
+        events.push_back(motion(6 * c.col + 3, 6 * c.row + 3));
+    events.push_back(release(SDL_BUTTON_LEFT));
+    return events;
+}
+
+// SDL's dummy video driver and software renderer: no display is needed, and the frame can be
+// read back from the window's surface.
+class Session {
+public:
+    Session()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        sdl::sdlInit();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() { sdl::sdlQuit(); }
+};
+
+struct WindowRelease {
+    void operator()(SDL_Window* window) const { sdl::release(window); }
+};
+
+// A view of a new 1280 × 720 window; `window` receives the window, which the view owns.
+std::unique_ptr<sdlui::GameView> makeView(SDL_Window*& window)
+{
+    std::unique_ptr<SDL_Window, WindowRelease> owned(
+        sdl::createWindow("app test", 0, 0, 1280, 720, 0));
+    auto view = std::make_unique<sdlui::GameView>(owned.get());
+    window = owned.release();
+    return view;
+}
+
+// SDL initialised and a view of a 1280 × 720 window, which draws a 192 × 108 board at a
+// 6-pixel pitch.
+struct Screen {
+    Session session;
+    SDL_Window* window = nullptr; // owned by the view
+    std::unique_ptr<sdlui::GameView> view = makeView(window);
+
+    void send(const std::vector<SDL_Event>& events)
+    {
+        for (const SDL_Event& ev : events)
+            view->eventHandler(ev);
+    }
+
+    // The board as the last frame shows it: a cell is live where its rectangle is red.
+    game::Board shown() const
+    {
+        SDL_Renderer* renderer = sdl::api().SDL_GetRenderer(window);
+        int w = 0;
+        int h = 0;
+        sdl::getOutputSize(renderer, &w, &h);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) *
+                                          static_cast<std::size_t>(h));
+        if (sdl::api().SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                            pixels.data(), w * 4) < 0)
+            throw sdl::SDLException();
+        game::Board board = game::createGameData(width, height, false);
+        for (std::int32_t row = 0; row < height; ++row)
+            for (std::int32_t col = 0; col < width; ++col)
+                board(col, row) = pixels.at(static_cast<std::size_t>(6 * row + 3) * w +
+                                            static_cast<std::size_t>(6 * col + 3)) ==
+                                  0xffff0000u;
+        return board;
+    }
+};
+
+// The per-frame task as the program runs it: draw the current board, then step it.
+void frame(sdlui::GameView& view, app::State& state)
+{
+    view.render(state.game);
+    app::advance(state);
+}
+
+// A history in a readable form, one bracketed list per entry, newest first.
+std::string describe(const app::History& history)
+{
+    std::string text;
+    for (const Cells& list : history) {
+        text += "[";
+        for (const Coord2D& c : list)
+            text += c.toString();
+        text += "]";
+    }
+    return text;
+}
+
+// A copy of `state` whose boards have cells of their own, to compare the state with later.
+app::State copyOf(const app::State& state)
+{
+    app::State copy = state;
+    copy.game = game::createGameData(width, height, *state.game.impl);
+    copy.next = game::createGameData(width, height, *state.next.impl);
+    return copy;
+}
+
+testing::AssertionResult sameState(const app::State& expected, const app::State& actual)
+{
+    if (expected.pause != actual.pause)
+        return testing::AssertionFailure()
+               << "pause: expected " << expected.pause << ", actual " << actual.pause;
+    if (expected.exit != actual.exit)
+        return testing::AssertionFailure()
+               << "exit: expected " << expected.exit << ", actual " << actual.exit;
+    if (const auto game = sameCells(expected.game, actual.game); !game)
+        return testing::AssertionFailure() << "game: " << game.message();
+    if (const auto next = sameCells(expected.next, actual.next); !next)
+        return testing::AssertionFailure() << "next: " << next.message();
+    if (expected.changes != actual.changes)
+        return testing::AssertionFailure() << "changes: expected " << describe(expected.changes)
+                                           << ", actual " << describe(actual.changes);
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(app, plusRaisesBelowOneHundredAndMinusLowersToOne)
+{
+    struct Case {
+        std::uint32_t delay, raised, lowered;
+    };
+    const Case cases[] = {
+        {50, 60, 40}, {1, 11, 1},    {10, 20, 1},   {11, 21, 1},    {12, 22, 2},
+        {20, 30, 10}, {91, 101, 81}, {99, 109, 89}, {100, 100, 90}, {101, 101, 91},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "delay " << c.delay);
+        EXPECT_EQ(c.raised, app::raisedDelay(c.delay));
+        EXPECT_EQ(c.lowered, app::loweredDelay(c.delay));
+    }
+}
+
+TEST(app, plusAndMinusKeysWalkTheDelay)
+{
+    using Delays = std::vector<std::uint32_t>;
+    struct Presses {
+        SDL_Keycode key;
+        Delays delays; // after each press
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t start;
+        std::vector<Presses> presses;
+    };
+    const Case cases[] = {
+        {"plus ten times from the start", 50,
+         {{SDLK_PLUS, {60, 70, 80, 90, 100, 100, 100, 100, 100, 100}}}},
+        {"minus five times from the start, then plus eleven times", 50,
+         {{SDLK_MINUS, {40, 30, 20, 10, 1}},
+          {SDLK_PLUS, {11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 101}}}},
+        {"minus from the largest value", 101,
+         {{SDLK_MINUS, {91, 81, 71, 61, 51, 41, 31, 21, 11, 1, 1, 1}}}},
+        {"minus at 10", 10, {{SDLK_MINUS, {1}}}},
+        {"minus at 11", 11, {{SDLK_MINUS, {1}}}},
+        {"plus at 100", 100, {{SDLK_PLUS, {100}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::State state = stateWith({}, true);
+        eventloop::delay = c.start;
+        for (const Presses& p : c.presses) {
+            Delays delays;
+            for (std::size_t i = 0; i < p.delays.size(); ++i) {
+                app::gameEvHdl(state, keyDown(p.key));
+                delays.push_back(eventloop::delay);
+            }
+            EXPECT_EQ(p.delays, delays);
+        }
+    }
+    eventloop::delay = 50;
+}
+
+TEST(app, delayKeysReachOnlyOneAndTheTensAndTheElevens)
+{
+    std::set<std::uint32_t> expected = {1};
+    for (std::uint32_t d = 10; d <= 100; d += 10)
+        expected.insert(d);
+    for (std::uint32_t d = 11; d <= 101; d += 10)
+        expected.insert(d);
+
+    // Every value that some sequence of plus and minus presses reaches from the start.
+    app::State state = stateWith({}, true);
+    std::set<std::uint32_t> reached = {50};
+    std::vector<std::uint32_t> pending = {50};
+    while (!pending.empty()) {
+        const std::uint32_t from = pending.back();
+        pending.pop_back();
+        for (SDL_Keycode key : {SDLK_PLUS, SDLK_MINUS}) {
+            eventloop::delay = from;
+            app::gameEvHdl(state, keyDown(key));
+            if (reached.insert(eventloop::delay).second)
+                pending.push_back(eventloop::delay);
+        }
+    }
+    EXPECT_EQ(expected, reached);
+    eventloop::delay = 50;
+}
+
+TEST(app, keysAreTakenByKeyCodeWhateverTheScanCodeModifiersOrRepeat)
+{
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        bool pause;
+        bool exit;
+        std::uint32_t delay;
+    };
+    const std::uint16_t allModifiers = KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_CAPS | KMOD_NUM;
+    const Case cases[] = {
+        {"space code on another key", keyDown(SDLK_SPACE, SDL_SCANCODE_A), false, false, 50},
+        {"another code on the space key", keyDown(SDLK_a, SDL_SCANCODE_SPACE), true, false, 50},
+        {"space with every modifier, repeated", keyDown(SDLK_SPACE, SDL_SCANCODE_SPACE,
+                                                         allModifiers, 1),
+         false, false, 50},
+        {"plus with shift", keyDown(SDLK_PLUS, SDL_SCANCODE_EQUALS, KMOD_LSHIFT), true, false,
+         60},
+        {"the key under plus, unshifted", keyDown(SDLK_EQUALS, SDL_SCANCODE_EQUALS), true, false,
+         50},
+        {"minus with caps lock", keyDown(SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_CAPS), true, false,
+         40},
+        {"minus, repeated", keyDown(SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_NONE, 3), true, false,
+         40},
+        {"keypad plus", keyDown(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS), true, false, 50},
+        {"keypad minus", keyDown(SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS), true, false, 50},
+        {"q with control", keyDown(SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL), true, true, 50},
+        {"q code on another key", keyDown(SDLK_q, SDL_SCANCODE_A), true, true, 50},
+        {"another code on the q key", keyDown(SDLK_a, SDL_SCANCODE_Q), true, false, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::State state = stateWith(blinker, true);
+        eventloop::delay = 50;
+        app::gameEvHdl(state, c.event);
+        EXPECT_EQ(c.pause, state.pause);
+        EXPECT_EQ(c.exit, state.exit);
+        EXPECT_EQ(c.delay, eventloop::delay);
+        EXPECT_TRUE(sameCells(boardWith(blinker), state.game));
+    }
+    eventloop::delay = 50;
+}
+
+TEST(app, otherKeysAndEventsChangeNothing)
+{
+    SDL_Event close = eventOfType(SDL_WINDOWEVENT);
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_Event text = eventOfType(SDL_TEXTINPUT);
+    text.text.text[0] = 'q';
+    const SDL_Event events[] = {
+        keyDown(SDLK_a),      keyDown(SDLK_ESCAPE),  keyDown(SDLK_RETURN),
+        keyDown(SDLK_KP_ENTER), keyDown(SDLK_UNKNOWN), keyUp(SDLK_SPACE),
+        keyUp(SDLK_q),        keyUp(SDLK_c),         keyUp(SDLK_PLUS),
+        press(SDL_BUTTON_LEFT), release(SDL_BUTTON_LEFT), motion(65, 35),
+        eventOfType(SDL_MOUSEWHEEL), close,          text,
+        eventOfType(SDL_APP_TERMINATING), eventOfType(SDL_USEREVENT),
+    };
+    for (bool pause : {true, false}) {
+        for (const SDL_Event& event : events) {
+            SCOPED_TRACE(testing::Message() << "event type " << event.type << ", key "
+                                            << event.key.keysym.sym << ", paused " << pause);
+            app::State state = stateWith(blinker, pause);
+            state.next(3, 4) = true;
+            state.changes = {Cells{{1, 1}}, Cells{{2, 2}}, Cells{}};
+            eventloop::delay = 50;
+            const app::State before = copyOf(state);
+            app::gameEvHdl(state, event);
+            EXPECT_TRUE(sameState(before, state));
+            EXPECT_EQ(50u, eventloop::delay);
+        }
+    }
+}
+
+TEST(app, quitKeyAndQuitEventSetExitAndNothingElse)
+{
+    for (bool pause : {true, false}) {
+        for (const SDL_Event& event : {keyDown(SDLK_q), eventOfType(SDL_QUIT)}) {
+            SCOPED_TRACE(testing::Message() << "event type " << event.type << ", paused "
+                                            << pause);
+            app::State state = stateWith(blinker, pause);
+            eventloop::delay = 50;
+            app::gameEvHdl(state, event);
+            EXPECT_TRUE(state.exit);
+            EXPECT_EQ(pause, state.pause);
+            EXPECT_TRUE(sameCells(boardWith(blinker), state.game));
+        }
+    }
+}
+
+TEST(app, spaceOnAnEmptyBoardTakesOneStepAndPausesAgain)
+{
+    app::State state = stateWith({}, true);
+    // Marked lists make each step's move through the history visible.
+    const Cells a = {{1, 1}};
+    const Cells b = {{2, 2}};
+    const Cells c = {{3, 3}};
+    state.changes = {a, b, c};
+
+    app::advance(state);
+    EXPECT_EQ(describe({a, b, c}), describe(state.changes)) << "a paused state takes no step";
+
+    app::gameEvHdl(state, keyDown(SDLK_SPACE));
+    EXPECT_FALSE(state.pause);
+    app::advance(state);
+    EXPECT_EQ(describe({Cells{}, a, b}), describe(state.changes));
+    EXPECT_TRUE(state.pause);
+    app::advance(state);
+    EXPECT_EQ(describe({Cells{}, a, b}), describe(state.changes));
+    EXPECT_TRUE(sameCells(boardWith({}), state.game));
+}
+
+TEST(app, runPausesAfterAStepThatRepeatsTheChangesOfTwoStepsBefore)
+{
+    struct Case {
+        const char* what;
+        Cells cells;
+        int steps;       // taken before the run pauses by itself
+        int stepsResumed; // taken after space resumes the paused board
+    };
+    const Case cases[] = {
+        {"empty board", {}, 1, 1},
+        {"block", block, 1, 1},
+        {"beehive", beehive, 1, 1},
+        {"blinker", blinker, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::State state = stateWith(c.cells, false);
+        const auto stepsUntilPaused = [&state] {
+            int steps = 0;
+            while (!state.pause && steps < 50) {
+                app::advance(state);
+                ++steps;
+            }
+            return steps;
+        };
+        EXPECT_EQ(c.steps, stepsUntilPaused());
+        // The step that pauses stands: the board is that step's generation.
+        EXPECT_TRUE(sameCells(generationsLater(boardWith(c.cells), c.steps), state.game));
+
+        app::gameEvHdl(state, keyDown(SDLK_SPACE));
+        EXPECT_EQ(c.stepsResumed, stepsUntilPaused());
+        EXPECT_TRUE(sameCells(generationsLater(boardWith(c.cells), c.steps + c.stepsResumed),
+                              state.game));
+    }
+}
+
+TEST(app, gliderRunsOnWithoutPausing)
+{
+    app::State state = stateWith(glider, false);
+    for (int i = 0; i < 40; ++i)
+        app::advance(state);
+    EXPECT_FALSE(state.pause);
+    // A glider moves one cell down and to the right every four generations.
+    EXPECT_TRUE(sameCells(boardWith(shifted(glider, 10, 10)), state.game));
+}
+
+TEST(app, clearAndRandomReplaceTheBoardAndKeepTheRest)
+{
+    struct Case {
+        SDL_Keycode key;
+        bool pause;
+    };
+    const Case cases[] = {
+        {SDLK_c, true}, {SDLK_c, false}, {SDLK_r, true}, {SDLK_r, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << char(c.key) << ", paused " << c.pause);
+        app::State state = stateWith(blinker, c.pause);
+        state.next(3, 4) = true;
+        const app::History history = {Cells{{1, 1}}, Cells{{2, 2}}, Cells{{3, 3}}};
+        state.changes = history;
+        eventloop::delay = 50;
+        // A copy like the one the view keeps of the board it drew last.
+        const game::Board drawn = state.game;
+        const app::State before = copyOf(state);
+
+        app::gameEvHdl(state, keyDown(c.key));
+
+        EXPECT_EQ(c.pause, state.pause);
+        EXPECT_FALSE(state.exit);
+        EXPECT_EQ(describe(history), describe(state.changes));
+        EXPECT_TRUE(sameCells(before.next, state.next));
+        EXPECT_EQ(50u, eventloop::delay);
+        EXPECT_EQ(width, state.game.width);
+        EXPECT_EQ(height, state.game.height);
+        EXPECT_EQ(std::size_t(width * height), state.game.impl->size());
+        EXPECT_TRUE(sameCells(state.game, drawn)) << "the drawn copy shares the new cells";
+        const auto live = game::livingCells(state.game).size();
+        if (c.key == SDLK_c) {
+            EXPECT_EQ(0u, live);
+        } else {
+            // Each cell is live with probability one half: 10368 ± 72 on 20736 cells.
+            EXPECT_GT(live, 9300u);
+            EXPECT_LT(live, 11400u);
+        }
+    }
+}
+
+TEST(app, framesDrawTheBoardThenStepItAndDragsWhileRunningReachTheCurrentBoard)
+{
+    Screen screen;
+    app::State state = stateWith(glider, false);
+    const game::Board start = boardWith(glider);
+
+    frame(*screen.view, state);
+    EXPECT_TRUE(sameCells(start, screen.shown())) << "a frame shows the board before its step";
+    EXPECT_TRUE(sameCells(generationsLater(start, 1), state.game));
+
+    // A horizontal blinker drawn while the run goes on, between two frames.
+    const Cells drawn = shifted(blinker, 50, -30);
+    screen.send(leftDragOver(drawn));
+    const game::Board expected =
+        boardWith(joined(game::livingCells(generationsLater(start, 1)), drawn));
+    EXPECT_TRUE(sameCells(expected, state.game)) << "the drag reached the current board";
+
+    frame(*screen.view, state);
+    EXPECT_TRUE(sameCells(expected, screen.shown()));
+    // The blinker turns vertical as the glider moves on.
+    EXPECT_TRUE(sameCells(generationsLater(expected, 1), state.game));
+    EXPECT_TRUE(state.game(101, 19));
+    EXPECT_TRUE(state.game(101, 21));
+    EXPECT_FALSE(state.game(100, 20));
+    EXPECT_FALSE(state.pause);
+}
+
+TEST(app, dragsBetweenClearOrRandomAndTheNextFrameReachTheNewBoard)
+{
+    for (SDL_Keycode key : {SDLK_c, SDLK_r}) {
+        for (bool pause : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "key " << char(key) << ", paused " << pause);
+            Screen screen;
+            app::State state = stateWith(glider, pause);
+            frame(*screen.view, state);
+
+            app::gameEvHdl(state, keyDown(key));
+            const Cells drawn = {{10, 5}, {11, 5}, {12, 5}};
+            screen.send(leftDragOver(drawn));
+            for (const Coord2D& c : drawn)
+                EXPECT_TRUE(state.game[c]) << c.toString();
+            const game::Board expected =
+                game::createGameData(width, height, *state.game.impl);
+
+            frame(*screen.view, state);
+            EXPECT_TRUE(sameCells(expected, screen.shown()));
+            EXPECT_TRUE(sameCells(generationsLater(expected, pause ? 0 : 1), state.game));
+        }
+    }
+}
+
+TEST(app, quitWhileRunningFinishesTheTurnWithOneMoreFrameAndStep)
+{
+    struct Case {
+        const char* what;
+        SDL_Event event;
+    };
+    const Case cases[] = {{"q key", keyDown(SDLK_q, SDL_SCANCODE_Q)},
+                          {"window closed", eventOfType(SDL_QUIT)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int frames = 0;
+        game::Board lastShown;
+        app::State state;
+        std::exception_ptr failure;
+        // The loop's registries belong to a thread and only grow: each run gets a fresh one.
+        std::thread loop([&] {
+            try {
+                Screen screen;
+                state = stateWith(glider, false);
+                eventloop::delay = 1;
+                auto keys = [&state](const SDL_Event& ev) { app::gameEvHdl(state, ev); };
+                auto gameExec = [&] {
+                    ++frames;
+                    frame(*screen.view, state);
+                    // The request arrives in the next turn's drain.
+                    if (frames == 3) {
+                        SDL_Event ev = c.event;
+                        if (sdl::api().SDL_PushEvent(&ev) < 0)
+                            throw sdl::SDLException();
+                    }
+                    // Ends a run that does not stop as it should.
+                    if (frames == 20)
+                        state.exit = true;
+                };
+                eventloop::addEventHandler(
+                    eventloop::handler<&sdlui::GameView::eventHandler>(*screen.view));
+                eventloop::addEventHandler(eventloop::handler(keys));
+                eventloop::addRunTask(eventloop::task(gameExec));
+                eventloop::run(&state.exit);
+                lastShown = screen.shown();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        loop.join();
+        if (failure)
+            std::rethrow_exception(failure);
+
+        EXPECT_TRUE(state.exit);
+        EXPECT_EQ(4, frames);
+        EXPECT_FALSE(state.pause);
+        EXPECT_TRUE(sameCells(generationsLater(boardWith(glider), 3), lastShown));
+        EXPECT_TRUE(sameCells(generationsLater(boardWith(glider), 4), state.game));
+    }
+}

@@ -1,0 +1,567 @@
+#include "sdlui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using arrays::Coord2D;
+
+// The view draws with SDL's software renderer into a window of the dummy video driver, which
+// needs no display; the frame is read back from the window's surface.
+class Session {
+public:
+    Session()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        sdl::sdlInit();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() { sdl::sdlQuit(); }
+};
+
+struct WindowRelease {
+    void operator()(SDL_Window* window) const { sdl::release(window); }
+};
+using OwnedWindow = std::unique_ptr<SDL_Window, WindowRelease>;
+
+OwnedWindow makeWindow()
+{
+    return OwnedWindow(sdl::createWindow("sdlui test", 0, 0, 1280, 720, 0));
+}
+
+// A view of a new 1280 × 720 window; `window` receives the window, which the view owns.
+std::unique_ptr<sdlui::GameView> makeView(SDL_Window*& window)
+{
+    OwnedWindow owned = makeWindow();
+    auto view = std::make_unique<sdlui::GameView>(owned.get());
+    window = owned.release();
+    return view;
+}
+
+struct Colour {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    friend bool operator==(const Colour&, const Colour&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Colour& c)
+    {
+        return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    }
+};
+
+constexpr Colour background{0, 0, 0};
+constexpr Colour live{255, 0, 0};
+constexpr Colour gridLine{0, 0, 65};
+
+// The pixels of the renderer's output as they stand now. The software renderer keeps its
+// surface after presenting, so this is the frame drawn last.
+class Frame {
+public:
+    explicit Frame(SDL_Renderer* renderer)
+    {
+        sdl::getOutputSize(renderer, &_width, &_height);
+        _pixels.resize(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height));
+        const int read = sdl::api().SDL_RenderReadPixels(renderer, nullptr,
+                                                         SDL_PIXELFORMAT_ARGB8888,
+                                                         _pixels.data(), _width * 4);
+        if (read < 0)
+            throw sdl::SDLException();
+    }
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+
+    Colour at(int x, int y) const
+    {
+        const std::uint32_t p = _pixels.at(static_cast<std::size_t>(y) * _width + x);
+        return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+    }
+
+    // Every pixel against `expected(x, y)`; on a mismatch, how many and the first one.
+    template <class Expected>
+    testing::AssertionResult matches(Expected expected) const
+    {
+        long mismatches = 0;
+        std::ostringstream first;
+        for (int y = 0; y < _height; ++y) {
+            for (int x = 0; x < _width; ++x) {
+                const Colour want = expected(x, y);
+                const Colour got = at(x, y);
+                if (want == got)
+                    continue;
+                if (mismatches++ == 0)
+                    first << "first at (" << x << ", " << y << "): expected " << want
+                          << ", actual " << got;
+            }
+        }
+        if (mismatches == 0)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << mismatches << " pixels differ; " << first.str();
+    }
+
+private:
+    int _width = 0;
+    int _height = 0;
+    std::vector<std::uint32_t> _pixels;
+};
+
+// SDL initialised, a 1280 × 720 window with its view, and an all-dead 192 × 108 board.
+struct Screen {
+    Session session;
+    SDL_Window* window = nullptr; // owned by the view
+    std::unique_ptr<sdlui::GameView> view = makeView(window);
+    game::Board board = game::createGameData(192, 108, false);
+
+    Frame frame() const { return Frame(sdl::api().SDL_GetRenderer(window)); }
+    std::uint32_t windowID() const { return sdl::getID(window); }
+
+    void send(const std::vector<SDL_Event>& events)
+    {
+        for (const SDL_Event& ev : events)
+            view->eventHandler(ev);
+    }
+
+    std::pair<int, int> minimumSize() const
+    {
+        int w = -1;
+        int h = -1;
+        sdl::api().SDL_GetWindowMinimumSize(window, &w, &h);
+        return {w, h};
+    }
+};
+
+SDL_Event press(std::uint8_t button, int x = 0, int y = 0)
+{
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = button;
+    ev.button.state = SDL_PRESSED;
+    ev.button.x = x;
+    ev.button.y = y;
+    return ev;
+}
+
+SDL_Event release(std::uint8_t button)
+{
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEBUTTONUP;
+    ev.button.button = button;
+    ev.button.state = SDL_RELEASED;
+    return ev;
+}
+
+SDL_Event motion(int x, int y)
+{
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = x;
+    ev.motion.y = y;
+    return ev;
+}
+
+SDL_Event windowEvent(std::uint32_t windowID, std::uint8_t event, int data1, int data2)
+{
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.windowID = windowID;
+    ev.window.event = event;
+    ev.window.data1 = data1;
+    ev.window.data2 = data2;
+    return ev;
+}
+
+// A list of cells in column order, as game::livingCells gives them, for readable comparisons.
+std::string describe(std::vector<Coord2D> cells)
+{
+    std::sort(cells.begin(), cells.end(), [](const Coord2D& a, const Coord2D& b) {
+        return a.col != b.col ? a.col < b.col : a.row < b.row;
+    });
+    std::string text;
+    for (const Coord2D& c : cells)
+        text += c.toString() + " ";
+    return text;
+}
+
+std::string liveCellsOf(const game::Board& board)
+{
+    return describe(game::livingCells(board));
+}
+
+// Whether (x, y) lies inside the live-cell rectangle of cell (col, row) at the given pitches.
+bool inCellRect(int x, int y, Coord2D cell, int wMult, int hMult)
+{
+    const int left = wMult * cell.col + 1;
+    const int top = hMult * cell.row + 1;
+    return left <= x && x < left + wMult - 1 && top <= y && y < top + hMult - 1;
+}
+
+bool inAnyCellRect(int x, int y, const std::vector<Coord2D>& cells, int wMult, int hMult)
+{
+    return std::any_of(cells.begin(), cells.end(),
+                       [&](Coord2D c) { return inCellRect(x, y, c, wMult, hMult); });
+}
+
+// The grid of the 192 × 108 board at a 6-pixel pitch: 192 vertical lines at x = 0, 6, …, 1146
+// running from y = 0 to 648, and 108 horizontal lines at y = 0, 6, …, 642 from x = 0 to 1152.
+bool onGrid(int x, int y)
+{
+    const bool vertical = x % 6 == 0 && x <= 1146 && y <= 648;
+    const bool horizontal = y % 6 == 0 && y <= 642 && x <= 1152;
+    return vertical || horizontal;
+}
+
+} // namespace
+
+TEST(sdlui, cellAtMapsPixelsInsideTheBoardAndNothingElse)
+{
+    struct Case {
+        const char* what;
+        std::int32_t x, y, wMult, hMult, width, height;
+        std::optional<Coord2D> expected;
+    };
+    const Case cases[] = {
+        {"inside", 65, 35, 6, 6, 192, 108, Coord2D{10, 5}},
+        {"next cell", 66, 36, 6, 6, 192, 108, Coord2D{11, 6}},
+        {"first pixel of a cell", 60, 30, 6, 6, 192, 108, Coord2D{10, 5}},
+        {"last pixel of the cell before", 59, 29, 6, 6, 192, 108, Coord2D{9, 4}},
+        {"top-left pixel", 0, 0, 6, 6, 192, 108, Coord2D{0, 0}},
+        {"bottom-right pixel of the board", 1151, 647, 6, 6, 192, 108, Coord2D{191, 107}},
+        {"unequal pitches", 767, 647, 4, 6, 192, 108, Coord2D{191, 107}},
+        {"one pixel per cell", 191, 107, 1, 1, 192, 108, Coord2D{191, 107}},
+        {"right strip, first column", 1152, 0, 6, 6, 192, 108, std::nullopt},
+        {"right strip, window edge", 1279, 100, 6, 6, 192, 108, std::nullopt},
+        {"bottom strip, first row", 0, 648, 6, 6, 192, 108, std::nullopt},
+        {"bottom-right corner strip", 1200, 700, 6, 6, 192, 108, std::nullopt},
+        {"largest position", INT32_MAX, INT32_MAX, 6, 6, 192, 108, std::nullopt},
+        {"negative column", -1, 10, 6, 6, 192, 108, std::nullopt},
+        {"negative row", 10, -1, 6, 6, 192, 108, std::nullopt},
+        {"negative by a whole pitch", -6, -6, 6, 6, 192, 108, std::nullopt},
+        {"most negative", INT32_MIN, INT32_MIN, 6, 6, 192, 108, std::nullopt},
+        {"zero horizontal pitch", 0, 0, 0, 6, 192, 108, std::nullopt},
+        {"zero vertical pitch", 0, 0, 6, 0, 192, 108, std::nullopt},
+        {"negative pitches", 10, 10, -6, -6, 192, 108, std::nullopt},
+        {"empty board", 0, 0, 6, 6, 0, 0, std::nullopt},
+        {"board without rows", 0, 0, 6, 6, 192, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto actual = sdlui::cellAt(c.x, c.y, c.wMult, c.hMult, c.width, c.height);
+        ASSERT_EQ(c.expected.has_value(), actual.has_value());
+        if (c.expected) {
+            EXPECT_EQ(c.expected->toString(), actual->toString());
+        }
+    }
+}
+
+TEST(sdlui, liveCellsAreRectanglesOnePixelInsideTheirPitchSquares)
+{
+    Screen screen;
+    const std::vector<Coord2D> cells = {{10, 5}, {0, 0}, {191, 107}};
+    for (const Coord2D& c : cells)
+        screen.board[c] = true;
+    screen.view->render(screen.board);
+    const Frame frame = screen.frame();
+
+    // Cell (10, 5) at a 6-pixel pitch fills the 5 × 5 square at (61, 31); its border is free.
+    EXPECT_EQ(live, frame.at(61, 31));
+    EXPECT_EQ(live, frame.at(65, 35));
+    EXPECT_EQ(background, frame.at(60, 31));
+    EXPECT_EQ(background, frame.at(61, 30));
+    EXPECT_EQ(background, frame.at(66, 35));
+    EXPECT_EQ(background, frame.at(65, 36));
+    EXPECT_TRUE(frame.matches([&](int x, int y) {
+        return inAnyCellRect(x, y, cells, 6, 6) ? live : background;
+    }));
+}
+
+TEST(sdlui, gridIsDrawnOnlyWhileADragIsInProgress)
+{
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool grid;
+    };
+    const Case cases[] = {
+        {"no drag", {}, false},
+        {"left button held", {press(SDL_BUTTON_LEFT)}, true},
+        {"right button held", {press(SDL_BUTTON_RIGHT)}, true},
+        {"left drag with motion", {press(SDL_BUTTON_LEFT), motion(1200, 700)}, true},
+        {"middle button held", {press(SDL_BUTTON_MIDDLE)}, false},
+        {"drag ended", {press(SDL_BUTTON_LEFT), release(SDL_BUTTON_LEFT)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen screen;
+        const std::vector<Coord2D> cells = {{10, 5}};
+        screen.board(10, 5) = true;
+        screen.view->render(screen.board);
+        screen.send(c.events);
+        screen.view->render(screen.board);
+        EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
+            if (inAnyCellRect(x, y, cells, 6, 6))
+                return live;
+            return c.grid && onGrid(x, y) ? gridLine : background;
+        }));
+
+        // Any release ends a drag, and the next frame has no grid.
+        screen.send({release(SDL_BUTTON_LEFT)});
+        screen.view->render(screen.board);
+        EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
+            return inAnyCellRect(x, y, cells, 6, 6) ? live : background;
+        }));
+    }
+}
+
+TEST(sdlui, sizeChangedEventsOfItsWindowSetThePitches)
+{
+    struct Case {
+        int width, height;
+        int wMult, hMult;
+    };
+    const Case cases[] = {
+        {1920, 1080, 10, 10},
+        {800, 720, 4, 6},
+        {768, 432, 4, 4},
+        {1280, 720, 6, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Screen screen;
+        screen.send({windowEvent(screen.windowID(), SDL_WINDOWEVENT_SIZE_CHANGED, c.width,
+                                 c.height)});
+        const std::vector<Coord2D> cells = {{10, 5}};
+        screen.board(10, 5) = true;
+        screen.view->render(screen.board);
+        // The renderer's output stays 1280 × 720; the board is drawn at the new pitches into it.
+        EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
+            return inAnyCellRect(x, y, cells, c.wMult, c.hMult) ? live : background;
+        }));
+
+        // Mouse positions map at the new pitches: the last pixel of a cell's square, the first
+        // of another, the board's last pixel, and the first pixel past the board.
+        screen.send({press(SDL_BUTTON_LEFT), motion(c.wMult * 21 - 1, c.hMult * 8 - 1),
+                     motion(c.wMult * 22, c.hMult * 9),
+                     motion(c.wMult * 192 - 1, c.hMult * 108 - 1), motion(c.wMult * 192, 0),
+                     motion(0, c.hMult * 108), release(SDL_BUTTON_LEFT)});
+        EXPECT_EQ(describe({{10, 5}, {20, 7}, {22, 9}, {191, 107}}),
+                  liveCellsOf(screen.board));
+    }
+}
+
+TEST(sdlui, otherWindowsAndOtherWindowEventsLeaveThePitchesAlone)
+{
+    struct Case {
+        const char* what;
+        bool ownWindow;
+        std::uint8_t event;
+    };
+    const Case cases[] = {
+        {"another window's size change", false, SDL_WINDOWEVENT_SIZE_CHANGED},
+        {"resized alone", true, SDL_WINDOWEVENT_RESIZED},
+        {"moved", true, SDL_WINDOWEVENT_MOVED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen screen;
+        const OwnedWindow other = makeWindow();
+        const std::uint32_t id = c.ownWindow ? screen.windowID() : sdl::getID(other.get());
+        screen.send({windowEvent(id, c.event, 1920, 1080)});
+        const std::vector<Coord2D> cells = {{10, 5}};
+        screen.board(10, 5) = true;
+        screen.view->render(screen.board);
+        EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
+            return inAnyCellRect(x, y, cells, 6, 6) ? live : background;
+        }));
+        screen.send({press(SDL_BUTTON_LEFT), motion(66, 36), release(SDL_BUTTON_LEFT)});
+        EXPECT_EQ(describe({{10, 5}, {11, 6}}), liveCellsOf(screen.board));
+    }
+}
+
+TEST(sdlui, dragsSetTheCellUnderEachMotion)
+{
+    constexpr std::uint8_t left = SDL_BUTTON_LEFT;
+    constexpr std::uint8_t right = SDL_BUTTON_RIGHT;
+    constexpr std::uint8_t middle = SDL_BUTTON_MIDDLE;
+    struct Case {
+        const char* what;
+        std::vector<Coord2D> before;
+        std::vector<SDL_Event> events;
+        std::vector<Coord2D> after;
+    };
+    const Case cases[] = {
+        {"left drag makes the cells under the pointer alive",
+         {},
+         {press(left, 65, 35), motion(65, 35), motion(66, 36), release(left)},
+         {{10, 5}, {11, 6}}},
+        {"right drag makes the cells under the pointer dead",
+         {{10, 5}, {11, 6}, {12, 7}},
+         {press(right, 65, 35), motion(65, 35), motion(66, 36), release(right)},
+         {{12, 7}}},
+        {"a left click changes nothing",
+         {{11, 5}},
+         {press(left, 65, 35), release(left), press(left, 71, 35), release(left)},
+         {{11, 5}}},
+        {"a right click changes nothing",
+         {{10, 5}},
+         {press(right, 65, 35), release(right)},
+         {{10, 5}}},
+        {"a left drag over live cells leaves them alive",
+         {{10, 5}, {11, 5}},
+         {press(left), motion(65, 35), motion(71, 35), motion(77, 35), release(left)},
+         {{10, 5}, {11, 5}, {12, 5}}},
+        {"a right drag over dead cells leaves them dead",
+         {{12, 5}},
+         {press(right), motion(65, 35), motion(71, 35), motion(77, 35), release(right)},
+         {}},
+        {"a fast drag leaves the cells it jumped over",
+         {},
+         {press(left), motion(65, 35), motion(83, 35), motion(83, 53), release(left)},
+         {{10, 5}, {13, 5}, {13, 8}}},
+        {"motion without a drag writes nothing",
+         {},
+         {motion(65, 35), motion(66, 36)},
+         {}},
+        {"motion after the release writes nothing",
+         {},
+         {press(left), motion(65, 35), release(left), motion(71, 35)},
+         {{10, 5}}},
+        {"a middle press starts no drag; the next right press erases as usual",
+         {{10, 5}, {11, 5}},
+         {press(left), release(left), press(middle), motion(71, 35), motion(77, 35),
+          press(right), motion(65, 35), release(right)},
+         {{11, 5}}},
+        {"a middle press starts no drag; the next left press draws as usual",
+         {},
+         {press(right), release(right), press(middle), motion(71, 35), press(left),
+          motion(65, 35), release(left)},
+         {{10, 5}}},
+        {"a right press during a left drag changes nothing; its release ends the drag",
+         {},
+         {press(left), motion(65, 35), press(right), motion(71, 35), release(right),
+          motion(77, 35), release(left)},
+         {{10, 5}, {11, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen screen;
+        for (const Coord2D& cell : c.before)
+            screen.board[cell] = true;
+        screen.view->render(screen.board);
+        screen.send(c.events);
+        EXPECT_EQ(describe(c.after), liveCellsOf(screen.board));
+    }
+}
+
+TEST(sdlui, dragsOutsideTheBoardWriteNothing)
+{
+    struct Case {
+        const char* what;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"right strip", 1152, 0},
+        {"right strip at the window edge", 1279, 300},
+        {"bottom strip", 0, 648},
+        {"bottom strip at the window edge", 500, 719},
+        {"bottom-right corner", 1279, 719},
+        {"left of the window", -1, 10},
+        {"above the window", 10, -1},
+        {"a whole pitch above and left", -6, -6},
+        {"far off", INT_MIN, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen screen;
+        game::Board full =
+            game::createGameData(192, 108, std::vector<arrays::Cell>(192 * 108, true));
+
+        screen.view->render(screen.board);
+        screen.send({press(SDL_BUTTON_LEFT), motion(c.x, c.y), release(SDL_BUTTON_LEFT)});
+        EXPECT_EQ("", liveCellsOf(screen.board));
+
+        screen.view->render(full);
+        screen.send({press(SDL_BUTTON_RIGHT), motion(c.x, c.y), release(SDL_BUTTON_RIGHT)});
+        EXPECT_EQ(192u * 108u, game::livingCells(full).size());
+    }
+}
+
+TEST(sdlui, dragsBeforeTheFirstFrameWriteNothing)
+{
+    Screen screen;
+    screen.send({press(SDL_BUTTON_LEFT), motion(65, 35), motion(0, 0), motion(1, 1)});
+    screen.send({release(SDL_BUTTON_LEFT)});
+    screen.view->render(screen.board);
+    EXPECT_EQ("", liveCellsOf(screen.board));
+    EXPECT_TRUE(screen.frame().matches([](int, int) { return background; }));
+}
+
+TEST(sdlui, minimumWindowSizeIsSetWhenTheBoardDimensionsChange)
+{
+    Screen screen;
+    screen.view->render(screen.board);
+    EXPECT_EQ(std::make_pair(768, 432), screen.minimumSize());
+
+    // Frames of a board of the same dimensions, the same board or another, leave it alone.
+    sdl::api().SDL_SetWindowMinimumSize(screen.window, 100, 90);
+    screen.view->render(screen.board);
+    game::Board sameSize = game::createGameData(192, 108, true);
+    screen.view->render(sameSize);
+    EXPECT_EQ(std::make_pair(100, 90), screen.minimumSize());
+
+    // A change of either dimension alone sets it again.
+    game::Board lower = game::createGameData(192, 60, false);
+    screen.view->render(lower);
+    EXPECT_EQ(std::make_pair(768, 240), screen.minimumSize());
+    sdl::api().SDL_SetWindowMinimumSize(screen.window, 120, 80);
+    screen.view->render(lower);
+    EXPECT_EQ(std::make_pair(120, 80), screen.minimumSize());
+    game::Board narrower = game::createGameData(100, 60, false);
+    screen.view->render(narrower);
+    EXPECT_EQ(std::make_pair(400, 240), screen.minimumSize());
+
+    screen.view->render(screen.board);
+    EXPECT_EQ(std::make_pair(768, 432), screen.minimumSize());
+}
+
+TEST(sdlui, drawingAreaBelowOnePixelPerCellDrawsNothing)
+{
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{100, 50}, {191, 107}, {192, 107}, {191, 108}, {0, 0}, {-5, -7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Screen screen;
+        const std::vector<Coord2D> cells = {{0, 0}, {1, 1}, {10, 5}};
+        for (const Coord2D& cell : cells)
+            screen.board[cell] = true;
+        screen.send({windowEvent(screen.windowID(), SDL_WINDOWEVENT_SIZE_CHANGED, c.width,
+                                 c.height),
+                     press(SDL_BUTTON_RIGHT)});
+        screen.view->render(screen.board);
+        EXPECT_TRUE(screen.frame().matches([](int, int) { return background; }));
+        screen.send({motion(0, 0), motion(1, 1), motion(65, 35), release(SDL_BUTTON_RIGHT)});
+        EXPECT_EQ(describe(cells), liveCellsOf(screen.board));
+
+        // Back at a drawable size the same view draws again.
+        screen.send({windowEvent(screen.windowID(), SDL_WINDOWEVENT_SIZE_CHANGED, 1280, 720)});
+        screen.view->render(screen.board);
+        EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
+            return inAnyCellRect(x, y, cells, 6, 6) ? live : background;
+        }));
+    }
+}
