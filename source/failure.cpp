@@ -42,6 +42,7 @@ std::string typeName(const char* mangled)
 #endif
 }
 
+#if defined(__GLIBC__)
 namespace {
 
 // Turns "binary(mangled+0x1f) [0x…]" into "binary(readable+0x1f) [0x…]" where it can.
@@ -56,6 +57,7 @@ std::string readableFrame(const std::string& frame)
 }
 
 } // namespace
+#endif
 
 std::string captureTrace()
 {

@@ -138,6 +138,31 @@ Result throwIfNegative(Result result)
     return result;
 }
 
+// Some SDL releases, 2.26 among them, fall back to a video driver that shows nothing
+// ("offscreen") when no display can be reached: the program would then run unseen and out of
+// the user's reach.
+// Offering SDL every driver but those makes it fail instead, with its own error text. A driver
+// the user names in the environment variable of the same name outranks this hint, and
+// releases before 2.0.22 ignore it.
+void offerVisibleVideoDriversOnly()
+{
+    std::string drivers;
+    const int count = _entryPoints.SDL_GetNumVideoDrivers();
+    for (int i = 0; i < count; ++i) {
+        const char* name = _entryPoints.SDL_GetVideoDriver(i);
+        if (!name)
+            continue;
+        const std::string_view driver = name;
+        if (driver == "offscreen" || driver == "dummy" || driver == "evdev")
+            continue;
+        if (!drivers.empty())
+            drivers += ',';
+        drivers += driver;
+    }
+    if (!drivers.empty())
+        _entryPoints.SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 std::string sdlErrorText()
 {
     const char* text = _entryPoints.SDL_GetError();
@@ -231,6 +256,7 @@ void sdlInit()
 {
     if (!_loaded)
         loadLib();
+    offerVisibleVideoDriversOnly();
     if (_entryPoints.SDL_Init(SDL_INIT_VIDEO) < 0)
         throw SDLError();
 }

@@ -29,6 +29,9 @@ namespace sdl {
     X(SDL_WasInit)                                                                             \
     X(SDL_GetError)                                                                            \
     X(SDL_SetMainReady)                                                                        \
+    X(SDL_SetHint)                                                                             \
+    X(SDL_GetNumVideoDrivers)                                                                  \
+    X(SDL_GetVideoDriver)                                                                      \
     X(SDL_CreateWindow)                                                                        \
     X(SDL_DestroyWindow)                                                                       \
     X(SDL_GetWindowID)                                                                         \
