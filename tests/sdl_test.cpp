@@ -1,0 +1,970 @@
+// Tests of the SDL facade (Part 3.1) against the real SDL2 library, found by the system loader
+// as "libSDL2-2.0.so.0" (on Windows, as the program finds it: 3rd\lib\win32\sdl2.dll beside the
+// test executable), on SDL's headless dummy video driver: no display is needed.
+//
+// The facade keeps `_loaded` per thread while the library and its entry points stay with the
+// process. Tests that need a thread which has loaded nothing run on a new std::thread; every
+// test that initialises SDL shuts it down again, so the tests also pass when the whole
+// executable runs in one process, in any order.
+
+#include "sdl.hpp"
+
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Before any test: SDL runs on its dummy video driver, whatever the environment says.
+[[maybe_unused]] const bool headless = setenv("SDL_VIDEODRIVER", "dummy", 1) == 0;
+
+const std::string loadFailureHeader = "Failed to load one or more shared libraries:";
+
+// Runs `body` on a new thread, where `_loaded` starts false, and raises here what it raised.
+template <class Body>
+void onFreshThread(Body&& body)
+{
+    std::exception_ptr raised;
+    std::thread([&] {
+        try {
+            body();
+        } catch (...) {
+            raised = std::current_exception();
+        }
+    }).join();
+    if (raised)
+        std::rethrow_exception(raised);
+}
+
+// SDL initialised on this thread for the scope, shut down at its end.
+class SdlSession {
+public:
+    SdlSession() { sdl::sdlInit(); }
+    ~SdlSession()
+    {
+        if (sdl::_initialized())
+            sdl::sdlQuit();
+    }
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+};
+
+// A window and its renderer on the dummy driver, released in the required order.
+class Canvas {
+public:
+    static constexpr int width = 64;
+    static constexpr int height = 48;
+
+    Canvas()
+        : window(sdl::createWindow("sdl_test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   width, height, 0)),
+          renderer(sdl::createRenderer(window, -1, SDL_RENDERER_SOFTWARE))
+    {
+    }
+    ~Canvas()
+    {
+        sdl::release(renderer);
+        sdl::release(window);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    SDL_Window* const window;
+    SDL_Renderer* const renderer;
+};
+
+std::string sdlError()
+{
+    const char* text = sdl::api().SDL_GetError();
+    return text ? text : "";
+}
+
+// ---------------------------------------------------------------------------------------------
+// What differs between systems
+
+#if defined(_WIN32)
+// A library that loads but holds none of SDL's entry points.
+const std::string libraryWithoutSdl = "kernel32.dll";
+// Where the program looks for SDL2, and the file name it loads there.
+const std::string libraryFolder = "3rd\\lib\\win32\\";
+const std::string sdlFileName = "sdl2.dll";
+
+// The SDL2 library that the facade loaded, as the process holds it; null before any load.
+HMODULE loadedSdl()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(sdl::api().SDL_Init), &module);
+    return module;
+}
+
+// Where the process found the SDL2 library that the facade loaded.
+std::string loadedSdlFile()
+{
+    HMODULE module = loadedSdl();
+    wchar_t name[MAX_PATH];
+    const DWORD length = module ? GetModuleFileNameW(module, name, MAX_PATH) : 0;
+    return fs::path(std::wstring(name, length)).string();
+}
+
+// An SDL2 function outside the facade's table, from the library the facade loaded.
+template <class Function>
+Function* sdlFunction(const char* name)
+{
+    HMODULE module = loadedSdl();
+    if (!module)
+        return nullptr;
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+fs::path programFolder()
+{
+    wchar_t name[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, name, MAX_PATH);
+    return fs::path(std::wstring(name, length)).parent_path();
+}
+
+// A new empty folder. Windows has no mkdtemp: the name is this process's own, new each time.
+fs::path newTempFolder()
+{
+    static int made = 0;
+    const fs::path folder =
+        fs::temp_directory_path() /
+        ("life-sdl-test-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+    if (!fs::create_directory(folder))
+        throw std::runtime_error("a temporary folder of that name exists already");
+    return folder;
+}
+
+// Checks the reason that a library-load failure gives for the library file at `path`, which is
+// not there: the system's message for a module not found, in the user's default language.
+void expectReasonForMissingFile(const std::string& reason, [[maybe_unused]] const fs::path& path)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+            FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, ERROR_MOD_NOT_FOUND, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(&text), 0,
+        nullptr);
+    ASSERT_NE(0u, length);
+    std::wstring message(text, length);
+    LocalFree(text);
+    // The message ends in a line break, which the reason leaves out; the reason is UTF-8.
+    message.erase(message.find_last_not_of(L" \t\r\n") + 1);
+    EXPECT_EQ(fs::path(message).string(), reason);
+}
+#else
+// A library that loads but holds none of SDL's entry points: the C math library.
+const std::string libraryWithoutSdl = "libm.so.6";
+// Where the program looks for SDL2 first, and the file name it loads there.
+const std::string libraryFolder = "3rd/lib/linux/";
+const std::string sdlFileName = "libSDL2-2.0.so.0";
+
+// Where the process found the SDL2 library that the facade loaded.
+std::string loadedSdlFile()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(sdl::api().SDL_Init), &info) == 0 || !info.dli_fname)
+        return {};
+    return info.dli_fname;
+}
+
+// An SDL2 function outside the facade's table, from the library the facade loaded.
+template <class Function>
+Function* sdlFunction(const char* name)
+{
+    void* library = dlopen(loadedSdlFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return nullptr;
+    void* address = dlsym(library, name);
+    dlclose(library);
+    return reinterpret_cast<Function*>(address);
+}
+
+fs::path programFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// A new empty folder.
+fs::path newTempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "life-sdl-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+// Checks the reason that a library-load failure gives for the library file at `path`, which is
+// not there: dlerror()'s text names the file and says why.
+void expectReasonForMissingFile(const std::string& reason, const fs::path& path)
+{
+    EXPECT_NE(std::string::npos, reason.find(path.string())) << reason;
+    EXPECT_NE(std::string::npos, reason.find("cannot open shared object file")) << reason;
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
+
+// Sets SDL's error text of this thread, so that a test can tell whether a call replaced it.
+void setSdlError(const char* text)
+{
+    auto* setError = sdlFunction<int(const char*, ...)>("SDL_SetError");
+    ASSERT_NE(setError, nullptr);
+    setError("%s", text);
+    ASSERT_EQ(sdlError(), text);
+}
+
+// Runs `call`, which must raise `Failure`; returns its message, or nothing after reporting
+// what happened instead.
+template <class Failure, class Call>
+std::optional<std::string> messageOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const Failure& failed) {
+        return std::string(failed.what());
+    } catch (...) {
+        ADD_FAILURE() << "raised " << failure::typeNameOf(std::current_exception());
+        return std::nullopt;
+    }
+    ADD_FAILURE() << "raised nothing";
+    return std::nullopt;
+}
+
+// Runs `call`, which must raise SDLException carrying SDL's error text of that moment.
+template <class Call>
+std::string sdlExceptionText(Call&& call)
+{
+    try {
+        call();
+    } catch (const sdl::SDLException& failed) {
+        EXPECT_EQ(sdlError(), failed.what()) << "the message is not SDL's error text";
+        return failed.what();
+    } catch (...) {
+        ADD_FAILURE() << "raised " << failure::typeNameOf(std::current_exception());
+        return {};
+    }
+    ADD_FAILURE() << "raised nothing";
+    return {};
+}
+
+bool contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+// The reason given for `candidate` in one line of a library-load failure, after checking that
+// the line is "\t" + candidate + " - " + reason.
+std::string reasonIn(const std::string& line, const std::string& candidate)
+{
+    const std::string prefix = "\t" + candidate + " - ";
+    EXPECT_EQ(0u, line.rfind(prefix, 0)) << "line: " << line;
+    return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
+}
+
+// The stand-in library of planted_library.c, built beside the test executable (CMake gives its
+// file name; a full path would do as well).
+fs::path plantedLibrary()
+{
+    return programFolder() / LIFE_PLANTED_LIBRARY;
+}
+
+// A new empty folder, removed with all it holds at the end of the scope.
+class TempFolder {
+public:
+    TempFolder() : path(newTempFolder()) {}
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    fs::path path;
+};
+
+// The process works in `folder` for the scope.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& folder) : _previous(fs::current_path())
+    {
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() { fs::current_path(_previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path _previous;
+};
+
+// An environment variable set for the scope, then restored.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const std::string& value) : _name(name)
+    {
+        if (const char* previous = std::getenv(name))
+            _previous = previous;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentVariable()
+    {
+        if (_previous)
+            setenv(_name, _previous->c_str(), 1);
+        else
+            unsetenv(_name);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* _name;
+    std::optional<std::string> _previous;
+};
+
+// Every facade operation whose precondition is that SDL is initialised, with harmless
+// arguments: the assertion comes before SDL sees them.
+std::vector<std::pair<std::string, std::function<void()>>> guardedOperations()
+{
+    static int w = 0;
+    static int h = 0;
+    static const SDL_Rect rect{0, 0, 1, 1};
+    return {
+        {"createWindow", [] { sdl::createWindow("x", 0, 0, 8, 8, 0); }},
+        {"createRenderer", [] { sdl::createRenderer(nullptr, -1, 0); }},
+        {"getOutputSize", [] { sdl::getOutputSize(nullptr, &w, &h); }},
+        {"setDrawColor", [] { sdl::setDrawColor(nullptr, 1, 2, 3, 4); }},
+        {"clear", [] { sdl::clear(nullptr); }},
+        {"drawLine", [] { sdl::drawLine(nullptr, 0, 0, 1, 1); }},
+        {"fillRect", [] { sdl::fillRect(nullptr, &rect); }},
+        {"getID", [] { sdl::getID(nullptr); }},
+        {"getDisplayIndex", [] { sdl::getDisplayIndex(nullptr); }},
+        {"getDesktopDisplayMode", [] { sdl::getDesktopDisplayMode(0); }},
+        {"setIntegerScale", [] { sdl::setIntegerScale(nullptr, true); }},
+        {"setLogicalSize", [] { sdl::setLogicalSize(nullptr, 8, 8); }},
+        {"sdlQuit", [] { sdl::sdlQuit(); }},
+        {"SDLException()", [] { sdl::SDLException made; }},
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failure kinds
+
+TEST(sdl, failureKindsStayApart)
+{
+    static_assert(std::is_base_of_v<failure::Fatal, sdl::SDLError>);
+    static_assert(!std::is_base_of_v<std::exception, sdl::SDLError>);
+    static_assert(std::is_base_of_v<failure::Recoverable, sdl::SDLException>);
+    static_assert(std::is_base_of_v<failure::Recoverable, sdl::LibraryLoadError>);
+    static_assert(std::is_base_of_v<failure::Recoverable, sdl::SymbolLoadError>);
+}
+
+TEST(sdl, exceptionWithTextNeedsNoSdl)
+{
+    // The text constructor asserts nothing and calls nothing: it works before any load.
+    onFreshThread([] {
+        ASSERT_FALSE(sdl::_isLoaded());
+        const sdl::SDLException made("given text");
+        EXPECT_STREQ("given text", made.what());
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Initialisation and shutdown
+
+TEST(sdl, initTwiceLoadsOnceAndInitialisesTwice)
+{
+    onFreshThread([] {
+        ASSERT_FALSE(sdl::_isLoaded());
+        sdl::sdlInit();
+        EXPECT_TRUE(sdl::_isLoaded());
+        EXPECT_TRUE(sdl::_initialized());
+        const auto init = sdl::api().SDL_Init;
+        // A second load would break loadLib's assertion that nothing is loaded yet.
+        EXPECT_NO_THROW(sdl::sdlInit());
+        EXPECT_TRUE(sdl::_isLoaded());
+        EXPECT_EQ(init, sdl::api().SDL_Init);
+
+        // SDL counts the initialisations of a subsystem: after two SDL_Init(SDL_INIT_VIDEO),
+        // one SDL_QuitSubSystem leaves video running. So the second sdlInit did initialise.
+        auto* quitSubSystem = sdlFunction<void(Uint32)>("SDL_QuitSubSystem");
+        ASSERT_NE(quitSubSystem, nullptr);
+        quitSubSystem(SDL_INIT_VIDEO);
+        EXPECT_NE(0u, sdl::api().SDL_WasInit(SDL_INIT_VIDEO));
+
+        sdl::sdlQuit();
+        EXPECT_FALSE(sdl::_initialized());
+    });
+}
+
+TEST(sdl, quitLeavesLibraryLoaded)
+{
+    sdl::sdlInit();
+    ASSERT_TRUE(sdl::_initialized());
+    sdl::sdlQuit();
+    EXPECT_FALSE(sdl::_initialized());
+    EXPECT_TRUE(sdl::_isLoaded());
+    EXPECT_EQ(0u, sdl::api().SDL_WasInit(0));
+}
+
+TEST(sdl, initAfterQuitInitialisesAgainWithoutReloading)
+{
+    onFreshThread([] {
+        sdl::sdlInit();
+        {
+            const Canvas canvas;
+        }
+        sdl::sdlQuit();
+        ASSERT_TRUE(sdl::_isLoaded());
+        ASSERT_FALSE(sdl::_initialized());
+        const auto init = sdl::api().SDL_Init;
+
+        // A reload would break loadLib's assertion that nothing is loaded yet.
+        sdl::sdlInit();
+        const SdlSession quitAtEnd;
+        EXPECT_TRUE(sdl::_isLoaded());
+        EXPECT_TRUE(sdl::_initialized());
+        EXPECT_EQ(init, sdl::api().SDL_Init);
+
+        // The wrapped operations work again.
+        const Canvas canvas;
+        EXPECT_NE(0u, sdl::getID(canvas.window));
+        EXPECT_EQ(canvas.renderer, sdl::clear(sdl::setDrawColor(canvas.renderer, 1, 2, 3, 255)));
+    });
+}
+
+TEST(sdl, initFailureRaisesSdlErrorWithSdlsText)
+{
+    if (!sdl::_isLoaded())
+        sdl::loadLib();
+    ASSERT_FALSE(sdl::_initialized());
+    {
+        const EnvironmentVariable driver("SDL_VIDEODRIVER", "life-no-such-video-driver");
+        try {
+            sdl::sdlInit();
+            ADD_FAILURE() << "sdlInit succeeded with an unknown video driver";
+        } catch (const sdl::SDLError& failed) {
+            const std::string now = sdlError();
+            EXPECT_EQ(now, failed.what());
+            // SDL 2.26 says "life-no-such-video-driver not available".
+            EXPECT_TRUE(contains(failed.what(), "life-no-such-video-driver")) << failed.what();
+            EXPECT_TRUE(contains(failed.what(), "not available")) << failed.what();
+        }
+        // The failed SDL_Init left nothing initialised; the library stays loaded.
+        EXPECT_TRUE(sdl::_isLoaded());
+        EXPECT_FALSE(sdl::_initialized());
+    }
+    // With a driver that exists, the same thread initialises normally.
+    const SdlSession session;
+    EXPECT_TRUE(sdl::_initialized());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations on windows and renderers
+
+TEST(sdl, drawingOperationsReturnTheRendererTheyWereGiven)
+{
+    const SdlSession session;
+    const Canvas canvas;
+    int w = 0;
+    int h = 0;
+    const SDL_Rect rect{1, 2, 3, 4};
+    const std::vector<std::pair<std::string, std::function<SDL_Renderer*(SDL_Renderer*)>>>
+        operations = {
+            {"getOutputSize", [&](SDL_Renderer* r) { return sdl::getOutputSize(r, &w, &h); }},
+            {"setDrawColor", [](SDL_Renderer* r) { return sdl::setDrawColor(r, 9, 8, 7, 6); }},
+            {"clear", [](SDL_Renderer* r) { return sdl::clear(r); }},
+            {"drawLine", [](SDL_Renderer* r) { return sdl::drawLine(r, 0, 0, 10, 5); }},
+            {"fillRect", [&](SDL_Renderer* r) { return sdl::fillRect(r, &rect); }},
+            {"setIntegerScale on",
+             [](SDL_Renderer* r) { return sdl::setIntegerScale(r, true); }},
+            {"setIntegerScale off",
+             [](SDL_Renderer* r) { return sdl::setIntegerScale(r, false); }},
+            {"setLogicalSize", [](SDL_Renderer* r) { return sdl::setLogicalSize(r, 32, 24); }},
+        };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(canvas.renderer, operation(canvas.renderer));
+    }
+    // The same operations on a handle SDL rejects raise SDLException with SDL's own text.
+    for (const auto& entry : operations) {
+        SCOPED_TRACE(entry.first);
+        setSdlError("primed");
+        const std::string text = sdlExceptionText([&] { entry.second(nullptr); });
+        EXPECT_NE("primed", text);
+        EXPECT_TRUE(contains(text, "renderer")) << text;
+    }
+}
+
+TEST(sdl, drawingReachesTheRendererWithArgumentsInOrder)
+{
+    const SdlSession session;
+    const Canvas canvas;
+    SDL_Renderer* const renderer = canvas.renderer;
+    const auto pixels = [&] {
+        std::vector<std::uint32_t> read(Canvas::width * Canvas::height);
+        EXPECT_EQ(0, sdl::api().SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                     read.data(), Canvas::width * 4));
+        return read;
+    };
+    const auto at = [](const std::vector<std::uint32_t>& read, int x, int y) {
+        return read[std::size_t(y * Canvas::width + x)];
+    };
+
+    sdl::clear(sdl::setDrawColor(renderer, 0x10, 0x20, 0x30, 0xff));
+    const SDL_Rect rect{5, 6, 3, 2}; // x 5..7, y 6..7
+    sdl::fillRect(sdl::setDrawColor(renderer, 0xc8, 0x64, 0x32, 0xff), &rect);
+    sdl::drawLine(sdl::setDrawColor(renderer, 0x01, 0x02, 0x03, 0xff), 0, 15, 9, 15);
+    auto read = pixels();
+    EXPECT_EQ(0xff102030u, at(read, 0, 0));
+    EXPECT_EQ(0xffc86432u, at(read, 5, 6));
+    EXPECT_EQ(0xffc86432u, at(read, 7, 7));
+    EXPECT_EQ(0xff102030u, at(read, 8, 7));
+    EXPECT_EQ(0xff102030u, at(read, 5, 8));
+    EXPECT_EQ(0xff010203u, at(read, 0, 15));
+    EXPECT_EQ(0xff010203u, at(read, 9, 15));
+    EXPECT_EQ(0xff102030u, at(read, 10, 15));
+    EXPECT_EQ(0xff102030u, at(read, 0, 16));
+
+    // Once something is drawn, the output size is the window's size in pixels.
+    int w = -1;
+    int h = -1;
+    sdl::getOutputSize(renderer, &w, &h);
+    EXPECT_EQ(Canvas::width, w);
+    EXPECT_EQ(Canvas::height, h);
+
+    // A logical size of 18 × 20 on 64 × 48: SDL keeps the aspect ratio with bars at the sides.
+    // With integer scale a logical pixel is 2 × 2 physical ones and the picture starts at
+    // (14, 4); without, it is 2.4 wide and high and starts at (10, 0). (Width and height
+    // swapped would start it at (12, 6) and (5, 0).) The logical size goes back to 0 × 0, none,
+    // for reading, so that the read covers the whole output.
+    const SDL_Rect one{0, 0, 1, 1};
+    const auto drawOneLogicalPixel = [&](bool integerScale) {
+        sdl::clear(sdl::setDrawColor(renderer, 0, 0, 0, 0xff));
+        sdl::setIntegerScale(sdl::setLogicalSize(renderer, 18, 20), integerScale);
+        sdl::fillRect(sdl::setDrawColor(renderer, 0xff, 0xff, 0xff, 0xff), &one);
+        sdl::setLogicalSize(renderer, 0, 0);
+        return pixels();
+    };
+    read = drawOneLogicalPixel(true);
+    EXPECT_EQ(0xffffffffu, at(read, 14, 4));
+    EXPECT_EQ(0xffffffffu, at(read, 15, 5));
+    EXPECT_EQ(0xff000000u, at(read, 16, 6));
+    EXPECT_EQ(0xff000000u, at(read, 13, 4));
+    EXPECT_EQ(0xff000000u, at(read, 14, 3));
+    read = drawOneLogicalPixel(false);
+    EXPECT_EQ(0xffffffffu, at(read, 10, 0));
+    EXPECT_EQ(0xffffffffu, at(read, 11, 1));
+    EXPECT_EQ(0xff000000u, at(read, 9, 0));
+    EXPECT_EQ(0xff000000u, at(read, 13, 3));
+    EXPECT_EQ(0xff000000u, at(read, 14, 4));
+}
+
+TEST(sdl, windowAndDisplayQueries)
+{
+    const SdlSession session;
+    const Canvas canvas;
+    const std::uint32_t id = sdl::getID(canvas.window);
+    EXPECT_NE(0u, id);
+    EXPECT_EQ(sdl::api().SDL_GetWindowID(canvas.window), id);
+    EXPECT_EQ(0, sdl::getDisplayIndex(canvas.window));
+    // The dummy driver's one display has an all-zero desktop mode; asking succeeds.
+    EXPECT_NO_THROW(sdl::getDesktopDisplayMode(0));
+    // createRenderer hands back the renderer SDL made for the window.
+    EXPECT_EQ(canvas.renderer, sdl::api().SDL_GetRenderer(canvas.window));
+    EXPECT_EQ(canvas.window, sdl::throwIfNull(canvas.window));
+    EXPECT_EQ(canvas.renderer, sdl::throwIfNull(canvas.renderer));
+}
+
+TEST(sdl, failedCallsRaiseSdlExceptionWithSdlsText)
+{
+    const SdlSession session;
+    const Canvas canvas; // its window has a renderer already
+    // Handles that are not null but that SDL rejects: SDL checks a magic word at their start.
+    alignas(std::max_align_t) static std::array<unsigned char, 1024> bogus{};
+    auto* const bogusWindow = reinterpret_cast<SDL_Window*>(bogus.data());
+    auto* const bogusRenderer = reinterpret_cast<SDL_Renderer*>(bogus.data());
+
+    struct Case {
+        std::string name;
+        std::function<void()> call;
+        std::string part; // of SDL 2.26's text
+    };
+    const std::vector<Case> cases = {
+        {"getID of a null window", [] { sdl::getID(nullptr); }, "Invalid window"},
+        {"getID of a bogus window", [&] { sdl::getID(bogusWindow); }, "Invalid window"},
+        {"getDisplayIndex of a null window", [] { sdl::getDisplayIndex(nullptr); },
+         "Invalid window"},
+        {"getDesktopDisplayMode(99)", [] { sdl::getDesktopDisplayMode(99); },
+         "displayIndex must be in the range"},
+        {"getDesktopDisplayMode(-1)", [] { sdl::getDesktopDisplayMode(-1); },
+         "displayIndex must be in the range"},
+        {"clear with a bogus renderer", [&] { sdl::clear(bogusRenderer); }, "renderer"},
+        {"createWindow asking for OpenGL on the dummy driver",
+         [] { sdl::createWindow("x", 0, 0, 8, 8, SDL_WINDOW_OPENGL); }, "OpenGL"},
+        {"createRenderer on a null window", [] { sdl::createRenderer(nullptr, -1, 0); },
+         "window"},
+        {"createRenderer on a window that has one",
+         [&] { sdl::createRenderer(canvas.window, -1, SDL_RENDERER_SOFTWARE); },
+         "Renderer already associated with window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSdlError("primed");
+        const std::string text = sdlExceptionText(c.call);
+        EXPECT_NE("primed", text);
+        EXPECT_TRUE(contains(text, c.part)) << text;
+    }
+}
+
+TEST(sdl, throwIfNullRaisesWithCurrentTextAndPassesHandlesThrough)
+{
+    const SdlSession session;
+    setSdlError("the text of the moment");
+    EXPECT_EQ("the text of the moment",
+              sdlExceptionText([] { sdl::throwIfNull(static_cast<SDL_Window*>(nullptr)); }));
+    EXPECT_EQ("the text of the moment",
+              sdlExceptionText([] { sdl::throwIfNull(static_cast<SDL_Renderer*>(nullptr)); }));
+}
+
+TEST(sdl, releaseOfNullMakesNoCallAndRaisesNothing)
+{
+    {
+        const SdlSession session;
+        // SDL_DestroyWindow(NULL) and SDL_DestroyRenderer(NULL) would replace SDL's error text.
+        setSdlError("untouched");
+        EXPECT_NO_THROW(sdl::release(static_cast<SDL_Window*>(nullptr)));
+        EXPECT_NO_THROW(sdl::release(static_cast<SDL_Renderer*>(nullptr)));
+        EXPECT_EQ("untouched", sdlError());
+    }
+    // release asserts nothing: after sdlQuit, and before anything is loaded, it is just as quiet.
+    EXPECT_NO_THROW(sdl::release(static_cast<SDL_Window*>(nullptr)));
+    EXPECT_NO_THROW(sdl::release(static_cast<SDL_Renderer*>(nullptr)));
+    onFreshThread([] {
+        ASSERT_FALSE(sdl::_isLoaded());
+        EXPECT_NO_THROW(sdl::release(static_cast<SDL_Window*>(nullptr)));
+        EXPECT_NO_THROW(sdl::release(static_cast<SDL_Renderer*>(nullptr)));
+    });
+}
+
+TEST(sdl, releaseDestroysTheHandle)
+{
+    const SdlSession session;
+    SDL_Window* window =
+        sdl::createWindow("x", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 8, 8, 0);
+    SDL_Renderer* renderer = sdl::createRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_EQ(renderer, sdl::api().SDL_GetRenderer(window));
+    sdl::release(renderer);
+    // The window no longer has a renderer, and takes a new one.
+    EXPECT_EQ(nullptr, sdl::api().SDL_GetRenderer(window));
+    renderer = sdl::createRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    sdl::release(renderer);
+    sdl::release(window);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assertions
+
+TEST(sdl, operationsAssertBeforeAnyLoad)
+{
+    onFreshThread([] {
+        ASSERT_FALSE(sdl::_isLoaded());
+        EXPECT_EQ("assertion failed: _loaded",
+                  messageOf<failure::AssertionFailure>([] { (void)sdl::_initialized(); }));
+        EXPECT_EQ("assertion failed: _loaded",
+                  messageOf<failure::AssertionFailure>([] { sdl::SDLError made; }));
+        for (const auto& [name, operation] : guardedOperations()) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ("assertion failed: _loaded",
+                      messageOf<failure::AssertionFailure>(operation));
+        }
+        EXPECT_FALSE(sdl::_isLoaded());
+    });
+}
+
+TEST(sdl, operationsAssertWhenLoadedButNotInitialised)
+{
+    onFreshThread([] {
+        sdl::loadLib();
+        ASSERT_FALSE(sdl::_initialized());
+        for (const auto& [name, operation] : guardedOperations()) {
+            SCOPED_TRACE(name);
+            // The assertion comes before the SDL call: SDL's error text stays as it was.
+            setSdlError("primed");
+            EXPECT_EQ("assertion failed: _initialized()",
+                      messageOf<failure::AssertionFailure>(operation));
+            EXPECT_EQ("primed", sdlError());
+            EXPECT_FALSE(sdl::_initialized());
+        }
+        // SDLError needs only the library: it is made right after SDL_Init failed.
+        EXPECT_NO_THROW(sdl::SDLError());
+    });
+}
+
+TEST(sdl, operationsAssertAfterQuit)
+{
+    sdl::sdlInit();
+    sdl::sdlQuit();
+    for (const auto& [name, operation] : guardedOperations()) {
+        SCOPED_TRACE(name);
+        // The assertion comes before the SDL call: SDL's error text stays as it was.
+        setSdlError("primed");
+        EXPECT_EQ("assertion failed: _initialized()",
+                  messageOf<failure::AssertionFailure>(operation));
+        EXPECT_EQ("primed", sdlError());
+        EXPECT_FALSE(sdl::_initialized());
+    }
+    EXPECT_FALSE(sdl::_initialized());
+}
+
+TEST(sdl, loadLibAssertsWhenAlreadyLoaded)
+{
+    {
+        const SdlSession session;
+        EXPECT_EQ("assertion failed: !_loaded",
+                  messageOf<failure::AssertionFailure>([] { sdl::loadLib(); }));
+        EXPECT_EQ("assertion failed: !_loaded",
+                  messageOf<failure::AssertionFailure>([] { sdl::loadLib(libraryWithoutSdl); }));
+        EXPECT_TRUE(sdl::_initialized());
+    }
+    onFreshThread([] {
+        sdl::loadLib();
+        EXPECT_EQ("assertion failed: !_loaded",
+                  messageOf<failure::AssertionFailure>([] { sdl::loadLib(); }));
+        EXPECT_TRUE(sdl::_isLoaded());
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+TEST(sdl, absentLibraryNamesTheCandidateAndTheSystemsReason)
+{
+    onFreshThread([] {
+        const std::string candidate = "/nonexistent/life-sdl-test/libabsent.so.0";
+        const auto message =
+            messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(candidate); });
+        ASSERT_TRUE(message);
+        const auto lines = linesOf(*message);
+        ASSERT_EQ(2u, lines.size()) << *message;
+        EXPECT_EQ(loadFailureHeader, lines[0]);
+        const std::string reason = reasonIn(lines[1], candidate);
+        EXPECT_FALSE(reason.empty());
+        expectReasonForMissingFile(reason, candidate);
+        EXPECT_FALSE(sdl::_isLoaded());
+    });
+}
+
+TEST(sdl, absentCandidatesAreReportedInOrderAndTrimmed)
+{
+    onFreshThread([] {
+        const std::string first = "/nonexistent/life-sdl-test/libfirst.so";
+        const std::string second = "libabsent-life-sdl-test.so.0"; // searched for by the system
+        const auto message = messageOf<sdl::LibraryLoadError>(
+            [&] { sdl::loadLib(" \t" + first + "  ,\n\t " + second + " \r\n"); });
+        ASSERT_TRUE(message);
+        const auto lines = linesOf(*message);
+        ASSERT_EQ(3u, lines.size()) << *message;
+        EXPECT_EQ(loadFailureHeader, lines[0]);
+        const std::string firstReason = reasonIn(lines[1], first);
+        const std::string secondReason = reasonIn(lines[2], second);
+        expectReasonForMissingFile(firstReason, first);
+        expectReasonForMissingFile(secondReason, second);
+        EXPECT_FALSE(sdl::_isLoaded());
+    });
+}
+
+TEST(sdl, failedLoadLeavesTheThreadFreeToLoad)
+{
+    onFreshThread([] {
+        EXPECT_THROW(sdl::loadLib("/nonexistent/life-sdl-test/libabsent.so"),
+                     sdl::LibraryLoadError);
+        EXPECT_THROW(sdl::loadLib(libraryWithoutSdl), sdl::SymbolLoadError);
+        EXPECT_FALSE(sdl::_isLoaded());
+        sdl::loadLib();
+        EXPECT_TRUE(sdl::_isLoaded());
+    });
+}
+
+TEST(sdl, libraryWithoutTheEntryPointsRaisesSymbolLoadError)
+{
+    const auto before = sdl::api().SDL_Init;
+    onFreshThread([] {
+        // The library loads, but SDL_Init, the first entry point sought, is not in it.
+        EXPECT_EQ("Failed to load symbol SDL_Init from shared library " + libraryWithoutSdl,
+                  messageOf<sdl::SymbolLoadError>([] { sdl::loadLib(libraryWithoutSdl); }));
+        EXPECT_FALSE(sdl::_isLoaded());
+        // The name in the message is the trimmed candidate.
+        EXPECT_EQ("Failed to load symbol SDL_Init from shared library " + libraryWithoutSdl,
+                  messageOf<sdl::SymbolLoadError>(
+                      [] { sdl::loadLib("  " + libraryWithoutSdl + "\t"); }));
+        EXPECT_FALSE(sdl::_isLoaded());
+    });
+    // The process's entry points are untouched by the failed load.
+    EXPECT_EQ(before, sdl::api().SDL_Init);
+}
+
+TEST(sdl, libraryPlantedUnderTheWorkingFolderIsNotLoaded)
+{
+    const TempFolder folder;
+    const fs::path marker = folder.path / "planted-library-was-loaded";
+    const EnvironmentVariable markerVariable("LIFE_PLANTED_MARKER", marker.string());
+    // The program's own candidate, unless the test executable's folder holds a library under
+    // that name (someone put SDL there); any name shows that the working folder is not searched.
+    const std::string fileName =
+        fs::exists(programFolder() / (libraryFolder + sdlFileName))
+            ? "libSDL2-planted-" + std::to_string(getpid()) + ".so.0"
+            : sdlFileName;
+    const std::string candidate = libraryFolder + fileName;
+    fs::create_directories(folder.path / libraryFolder);
+    const fs::path planted = folder.path / candidate;
+    fs::copy_file(plantedLibrary(), planted);
+    const WorkingFolder inPlantedFolder(folder.path);
+    ASSERT_TRUE(fs::exists(candidate));
+
+    onFreshThread([&] {
+        const auto message = messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(candidate); });
+        ASSERT_TRUE(message);
+        const auto lines = linesOf(*message);
+        ASSERT_EQ(2u, lines.size()) << *message;
+        EXPECT_EQ(loadFailureHeader, lines[0]);
+        // The candidate as written, and the reason about the file in the program's folder.
+        const std::string reason = reasonIn(lines[1], candidate);
+        expectReasonForMissingFile(reason, programFolder() / candidate);
+        EXPECT_FALSE(sdl::_isLoaded());
+    });
+    EXPECT_FALSE(fs::exists(marker)) << "the planted library was loaded";
+
+    // The program's own location list loads the real library, not the planted one.
+    const auto init = sdl::api().SDL_Init;
+    onFreshThread([] {
+        sdl::loadLib();
+        EXPECT_TRUE(sdl::_isLoaded());
+    });
+    EXPECT_FALSE(fs::exists(marker)) << "the planted library was loaded";
+    if (init) {
+        EXPECT_EQ(init, sdl::api().SDL_Init);
+    }
+
+    // Control: loaded on purpose, the planted library leaves its marker (and lacks SDL_Init).
+    onFreshThread([&] {
+        EXPECT_EQ("Failed to load symbol SDL_Init from shared library " + planted.string(),
+                  messageOf<sdl::SymbolLoadError>([&] { sdl::loadLib(planted.string()); }));
+    });
+    EXPECT_TRUE(fs::exists(marker)) << "the marker does not work, so the test proves nothing";
+}
+
+TEST(sdl, relativeCandidateIsFoundInTheProgramsFolder)
+{
+    // The real library's file, as the system loader found it.
+    if (!sdl::_isLoaded())
+        sdl::loadLib();
+    const std::string real = loadedSdlFile();
+    ASSERT_FALSE(real.empty());
+    const auto init = sdl::api().SDL_Init;
+
+    // A name of this process's own, so that test processes running side by side do not meet,
+    // and new at each repetition: the loader serves a name it once loaded from memory, even
+    // after the file is gone.
+    static int repetition = 0;
+    const std::string candidate = libraryFolder + "libSDL2-life-test-" +
+                                  std::to_string(getpid()) + "-" +
+                                  std::to_string(++repetition) + ".so.0";
+    const fs::path folder = programFolder();
+    const fs::path placed = folder / candidate;
+
+    // Work elsewhere, so that only the program's folder can explain what is found.
+    const TempFolder elsewhere;
+    const WorkingFolder inElsewhere(elsewhere.path);
+
+    onFreshThread([&] {
+        const auto message = messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(candidate); });
+        ASSERT_TRUE(message);
+        const auto lines = linesOf(*message);
+        ASSERT_EQ(2u, lines.size()) << *message;
+        expectReasonForMissingFile(reasonIn(lines[1], candidate), placed);
+    });
+
+    {
+        // What the test puts in the program's folder, removed however the test ends.
+        struct Placed {
+            std::vector<fs::path> files;
+            std::vector<fs::path> folders; // made by the test, innermost first
+            ~Placed()
+            {
+                std::error_code ignored;
+                for (const fs::path& file : files)
+                    fs::remove(file, ignored);
+                for (const fs::path& made : folders)
+                    fs::remove(made, ignored); // only while empty
+            }
+        } placedHere;
+        for (fs::path part = placed.parent_path(); !fs::exists(part); part = part.parent_path())
+            placedHere.folders.push_back(part);
+        fs::create_directories(placed.parent_path());
+
+        // A library without SDL's entry points, for the name that the symbol-load failure
+        // reports: the candidate as written.
+        const std::string withoutEntryPoints = libraryFolder + "libplanted-life-test-" +
+                                               std::to_string(getpid()) + "-" +
+                                               std::to_string(repetition) + ".so";
+        placedHere.files.push_back(folder / withoutEntryPoints);
+        fs::copy_file(plantedLibrary(), folder / withoutEntryPoints);
+
+        onFreshThread([&] {
+            EXPECT_EQ("Failed to load symbol SDL_Init from shared library " + withoutEntryPoints,
+                      messageOf<sdl::SymbolLoadError>([&] { sdl::loadLib(withoutEntryPoints); }));
+            EXPECT_FALSE(sdl::_isLoaded());
+        });
+#if !defined(_WIN32)
+        // The real library, by a link: the same file, so no second copy of SDL is loaded.
+        // (Windows may take a link to a loaded library for another module: a second SDL.)
+        placedHere.files.push_back(placed);
+        fs::create_symlink(fs::canonical(real), placed);
+        onFreshThread([&] {
+            EXPECT_NO_THROW(sdl::loadLib(candidate));
+            EXPECT_TRUE(sdl::_isLoaded());
+        });
+#endif
+    }
+    EXPECT_EQ(init, sdl::api().SDL_Init);
+    EXPECT_FALSE(fs::exists(placed));
+}
+
+} // namespace
