@@ -107,10 +107,14 @@ std::uint32_t GameView::_hMin() const
 }
 
 // A pitch of at least one pixel also keeps every coordinate drawn within the drawing area's
-// own size, so none of them can overflow.
+// own size, so none of them can overflow. That size comes from window events, and SDL's
+// renderer takes coordinates as float, exact only up to 2^24: its software renderer writes
+// outside its surface for rectangles near 2^31 pixels. No window is that large, so a drawing
+// area beyond 2^24 pixels a side is not drawn into at all.
 bool GameView::_drawable() const
 {
-    return _wMult() >= 1 && _hMult() >= 1;
+    constexpr std::int32_t largest = 1 << 24;
+    return _wMult() >= 1 && _hMult() >= 1 && _w <= largest && _h <= largest;
 }
 
 void GameView::drawCells(game::Board& gameData)
