@@ -89,6 +89,8 @@ bool writeAll(HANDLE handle, const std::string& bytes)
            written == bytes.size();
 }
 
+// A Windows process without standard error has no handle for it, or one whose writes fail;
+// unlike a closed descriptor, neither can pass to a file the program opens later.
 void StandardError::prepare() {}
 
 bool StandardError::writeLineBreak()

@@ -13,19 +13,19 @@
 
 namespace failure {
 
-Origin::Origin(std::source_location where) : _where(where), _trace(captureTrace()) {}
+Origin::Origin(SourceLocation where) : _where(where), _trace(captureTrace()) {}
 
-Fatal::Fatal(std::string message, std::source_location where)
+Fatal::Fatal(std::string message, SourceLocation where)
     : Origin(where), _message(std::move(message))
 {
 }
 
-AssertionFailure::AssertionFailure(std::string_view condition, std::source_location where)
+AssertionFailure::AssertionFailure(std::string_view condition, SourceLocation where)
     : Fatal("assertion failed: " + std::string(condition), where)
 {
 }
 
-Recoverable::Recoverable(const std::string& message, std::source_location where)
+Recoverable::Recoverable(const std::string& message, SourceLocation where)
     : std::runtime_error(message), Origin(where)
 {
 }

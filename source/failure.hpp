@@ -10,6 +10,7 @@
 // Every failure remembers the source file and line it was raised at and, where the platform
 // offers one, the call trace at that moment.
 
+#include <cstdint>
 #include <exception>
 #include <source_location>
 #include <stdexcept>
@@ -18,22 +19,55 @@
 
 namespace failure {
 
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+// libstdc++ builds std::source_location on a compiler builtin that clang has only from release
+// 15 on, and leaves it out otherwise. For clang 14 this stand-in has the same members, made of
+// the builtins that clang 14 does have; like the real one, `current()` as a default argument
+// gives the caller's location.
+struct SourceLocation {
+    static constexpr SourceLocation
+    current(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+            std::uint_least32_t line = __builtin_LINE(),
+            std::uint_least32_t column = __builtin_COLUMN()) noexcept
+    {
+        SourceLocation where;
+        where._file = file;
+        where._function = function;
+        where._line = line;
+        where._column = column;
+        return where;
+    }
+    constexpr const char* file_name() const noexcept { return _file; }
+    constexpr const char* function_name() const noexcept { return _function; }
+    constexpr std::uint_least32_t line() const noexcept { return _line; }
+    constexpr std::uint_least32_t column() const noexcept { return _column; }
+
+private:
+    const char* _file = "";
+    const char* _function = "";
+    std::uint_least32_t _line = 0;
+    std::uint_least32_t _column = 0;
+};
+#endif
+
 // Where a failure was raised and the call trace at that point (empty when unavailable).
 class Origin {
 public:
-    explicit Origin(std::source_location where);
-    const std::source_location& where() const noexcept { return _where; }
+    explicit Origin(SourceLocation where);
+    const SourceLocation& where() const noexcept { return _where; }
     const std::string& trace() const noexcept { return _trace; }
 
 private:
-    std::source_location _where;
+    SourceLocation _where;
     std::string _trace;
 };
 
 // The fatal kind. Its message is returned by what(), as for std::exception.
 class Fatal : public Origin {
 public:
-    Fatal(std::string message, std::source_location where);
+    Fatal(std::string message, SourceLocation where);
     virtual ~Fatal() = default;
     virtual const char* what() const noexcept { return _message.c_str(); }
 
@@ -44,19 +78,19 @@ private:
 // A precondition, postcondition or invariant that does not hold.
 class AssertionFailure : public Fatal {
 public:
-    AssertionFailure(std::string_view condition, std::source_location where);
+    AssertionFailure(std::string_view condition, SourceLocation where);
 };
 
 // The recoverable kind.
 class Recoverable : public std::runtime_error, public Origin {
 public:
-    Recoverable(const std::string& message, std::source_location where);
+    Recoverable(const std::string& message, SourceLocation where);
 };
 
 // Raises AssertionFailure naming `condition` unless `holds`. The default argument makes the
 // location the caller's line.
 inline void check(bool holds, const char* condition,
-                  std::source_location where = std::source_location::current())
+                  SourceLocation where = SourceLocation::current())
 {
     if (!holds) [[unlikely]]
         throw AssertionFailure(condition, where);

@@ -1,6 +1,7 @@
 #include "sdl.hpp"
 
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #if defined(_WIN32)
@@ -16,10 +17,20 @@ namespace {
 thread_local bool _loaded = false;
 EntryPoints _entryPoints;
 
+std::string trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return std::string(text.substr(first, last - first + 1));
+}
+
 // The operating system's library loader. The one place that differs between systems.
 struct SystemLoader {
-    // Opens the library at `path`; on failure returns null and sets `reason` to the system's text.
-    static void* open(const std::string& path, std::string& reason);
+    // Opens the library at `path`; on failure returns null and sets `reason` to the system's
+    // text, without surrounding white space.
+    static void* open(const std::filesystem::path& path, std::string& reason);
     // The address of `name` in `library`, or null.
     static void* symbol(void* library, const char* name);
     // The folder that holds the running program.
@@ -27,24 +38,27 @@ struct SystemLoader {
 };
 
 #if defined(_WIN32)
-void* SystemLoader::open(const std::string& path, std::string& reason)
+// The wide form of the loader takes any folder the program may have been put in; through
+// LoadLibraryA the folder would have to be expressible in the ANSI code page.
+void* SystemLoader::open(const std::filesystem::path& path, std::string& reason)
 {
-    if (HMODULE library = LoadLibraryA(path.c_str()))
+    if (HMODULE library = LoadLibraryW(path.c_str()))
         return reinterpret_cast<void*>(library);
     const DWORD code = GetLastError();
+    // The system's message for the code in the user's default language; it ends in a line break.
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
             FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide(text ? text : L"", length);
+        nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const std::wstring wide(text ? text : L"", length);
     LocalFree(text);
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr,
                                           0, nullptr, nullptr);
-    reason.assign(std::size_t(bytes > 0 ? bytes : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), reason.data(), bytes,
-                        nullptr, nullptr);
+    std::string utf8(std::size_t(bytes > 0 ? bytes : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), bytes, nullptr,
+                        nullptr);
+    reason = trimmed(utf8);
     if (reason.empty())
         reason = "system error " + std::to_string(code);
     return nullptr;
@@ -60,6 +74,10 @@ std::filesystem::path SystemLoader::programFolder()
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0)
+            throw std::system_error(int(GetLastError()), std::system_category(),
+                                    "GetModuleFileNameW");
+        // A name that fills the whole buffer may have been cut short.
         if (length < path.size()) {
             path.resize(length);
             return std::filesystem::path(path).parent_path();
@@ -68,7 +86,7 @@ std::filesystem::path SystemLoader::programFolder()
     }
 }
 #else
-void* SystemLoader::open(const std::string& path, std::string& reason)
+void* SystemLoader::open(const std::filesystem::path& path, std::string& reason)
 {
     if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
         return library;
@@ -88,15 +106,6 @@ std::filesystem::path SystemLoader::programFolder()
 }
 #endif
 
-std::string trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 std::vector<std::string> candidatesIn(std::string_view locations)
 {
     std::vector<std::string> candidates;
@@ -109,19 +118,15 @@ std::vector<std::string> candidatesIn(std::string_view locations)
     }
 }
 
-// What the loader is given for a candidate: a relative name with a folder in it is taken
-// from the program's folder; a bare name keeps the loader's own search.
-std::string pathFor(const std::string& candidate)
+// What the loader is given for a candidate: a relative name with a folder in it (by the
+// system's own separators) is taken from the program's folder; a bare name keeps the loader's
+// own search.
+std::filesystem::path pathFor(const std::string& candidate)
 {
-#if defined(_WIN32)
-    const bool hasFolder = candidate.find_first_of("\\/") != std::string::npos;
-#else
-    const bool hasFolder = candidate.find('/') != std::string::npos;
-#endif
-    const std::filesystem::path path(candidate);
-    if (!hasFolder || path.is_absolute())
-        return candidate;
-    return (SystemLoader::programFolder() / path).string();
+    std::filesystem::path path(candidate);
+    if (!path.has_parent_path() || path.is_absolute())
+        return path;
+    return (SystemLoader::programFolder() / path).make_preferred();
 }
 
 // Asserts that SDL is initialised; every wrapper starts with it.
@@ -176,27 +181,27 @@ const EntryPoints& api() noexcept
     return _entryPoints;
 }
 
-SDLError::SDLError(std::source_location where)
+SDLError::SDLError(failure::SourceLocation where)
     : failure::Fatal((LIFE_ASSERT(_loaded), sdlErrorText()), where)
 {
 }
 
-SDLException::SDLException(std::source_location where)
+SDLException::SDLException(failure::SourceLocation where)
     : failure::Recoverable((LIFE_ASSERT(_initialized()), sdlErrorText()), where)
 {
 }
 
-SDLException::SDLException(const std::string& msg, std::source_location where)
+SDLException::SDLException(const std::string& msg, failure::SourceLocation where)
     : failure::Recoverable(msg, where)
 {
 }
 
-LibraryLoadError::LibraryLoadError(const std::string& message, std::source_location where)
+LibraryLoadError::LibraryLoadError(const std::string& message, failure::SourceLocation where)
     : failure::Recoverable(message, where)
 {
 }
 
-SymbolLoadError::SymbolLoadError(const std::string& message, std::source_location where)
+SymbolLoadError::SymbolLoadError(const std::string& message, failure::SourceLocation where)
     : failure::Recoverable(message, where)
 {
 }
@@ -224,8 +229,9 @@ void loadLib(std::string_view locations)
     void* library = nullptr;
     std::string failures;
     for (const std::string& candidate : candidatesIn(locations)) {
-        std::string reason;
-        library = SystemLoader::open(pathFor(candidate), reason);
+        // An empty name would make some loaders hand back the running program itself.
+        std::string reason = "no library name";
+        library = candidate.empty() ? nullptr : SystemLoader::open(pathFor(candidate), reason);
         if (library) {
             name = candidate;
             break;

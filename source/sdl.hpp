@@ -82,16 +82,16 @@ inline constexpr std::string_view libraryLocation =
 // SDL could not be initialised: the fatal kind, with SDL's error text. Needs the library loaded.
 class SDLError : public failure::Fatal {
 public:
-    explicit SDLError(std::source_location where = std::source_location::current());
+    explicit SDLError(failure::SourceLocation where = failure::SourceLocation::current());
 };
 
 // An SDL call reported failure: the recoverable kind.
 class SDLException : public failure::Recoverable {
 public:
     // SDL's error text at this moment; SDL must be initialised.
-    explicit SDLException(std::source_location where = std::source_location::current());
+    explicit SDLException(failure::SourceLocation where = failure::SourceLocation::current());
     explicit SDLException(const std::string& msg,
-                          std::source_location where = std::source_location::current());
+                          failure::SourceLocation where = failure::SourceLocation::current());
 };
 
 // No candidate library could be loaded. The message names every candidate with the system's
@@ -99,14 +99,14 @@ public:
 class LibraryLoadError : public failure::Recoverable {
 public:
     explicit LibraryLoadError(const std::string& message,
-                              std::source_location where = std::source_location::current());
+                              failure::SourceLocation where = failure::SourceLocation::current());
 };
 
 // The library lacks an entry point: "Failed to load symbol <name> from shared library <lib>".
 class SymbolLoadError : public failure::Recoverable {
 public:
     explicit SymbolLoadError(const std::string& message,
-                             std::source_location where = std::source_location::current());
+                             failure::SourceLocation where = failure::SourceLocation::current());
 };
 
 // Loads the library on this thread's first call, then initialises SDL's video subsystem.

@@ -46,7 +46,7 @@ TEST(failure, assertionThatHoldsRaisesNothing)
 
 TEST(failure, describeNamesTypeLocationAndMessage)
 {
-    const auto where = std::source_location::current();
+    const auto where = failure::SourceLocation::current();
     const auto report =
         failure::describe(std::make_exception_ptr(failure::Recoverable("the message", where)));
     EXPECT_EQ(0u, report.find("failure::Recoverable\n")) << report;
@@ -62,7 +62,8 @@ TEST(failure, describeFollowsNestedFailures)
         try {
             throw std::out_of_range("inner index");
         } catch (...) {
-            std::throw_with_nested(failure::Recoverable("outer", std::source_location::current()));
+            std::throw_with_nested(
+                failure::Recoverable("outer", failure::SourceLocation::current()));
         }
     } catch (...) {
         caught = std::current_exception();
@@ -82,7 +83,8 @@ TEST(failure, describeAndTypeNameOfEveryKind)
         std::string typeName;
     };
     const Case cases[] = {
-        {std::make_exception_ptr(failure::AssertionFailure("x", std::source_location::current())),
+        {std::make_exception_ptr(
+             failure::AssertionFailure("x", failure::SourceLocation::current())),
          "failure::AssertionFailure"},
         {std::make_exception_ptr(std::out_of_range("vector index")), "std::out_of_range"},
         {std::make_exception_ptr(42), "unknown failure"},
@@ -97,7 +99,7 @@ TEST(failure, describeAndTypeNameOfEveryKind)
 #if defined(__GLIBC__)
 TEST(failure, callTraceIsTakenWhereThePlatformHasOne)
 {
-    const failure::Recoverable raised("x", std::source_location::current());
+    const failure::Recoverable raised("x", failure::SourceLocation::current());
     EXPECT_FALSE(raised.trace().empty());
 }
 #endif

@@ -810,6 +810,24 @@ TEST(sdl, absentCandidatesAreReportedInOrderAndTrimmed)
     });
 }
 
+// Some loaders answer an empty name with the running program itself, which would then be
+// searched for SDL's entry points.
+TEST(sdl, emptyCandidateIsAFailedLoadNotTheProgram)
+{
+    onFreshThread([] {
+        const std::string absent = "/nonexistent/life-sdl-test/libabsent.so";
+        EXPECT_EQ(loadFailureHeader + "\n\t - no library name",
+                  messageOf<sdl::LibraryLoadError>([] { sdl::loadLib("  "); }));
+        const auto message =
+            messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(absent + ", "); });
+        ASSERT_TRUE(message);
+        const auto lines = linesOf(*message);
+        ASSERT_EQ(3u, lines.size()) << *message;
+        EXPECT_EQ("\t - no library name", lines[2]);
+        EXPECT_FALSE(sdl::_isLoaded());
+    });
+}
+
 TEST(sdl, failedLoadLeavesTheThreadFreeToLoad)
 {
     onFreshThread([] {

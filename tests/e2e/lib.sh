@@ -179,15 +179,25 @@ e2e_cell_centre() {
 
 # e2e_drag BUTTON PITCH_X PITCH_Y COL,ROW...: presses the button one pixel off the first
 # cell's middle (a press writes no cell), moves through the middle of every cell, releases.
+# The moves wait for a frame that shows the grid: the program has then drawn the board since
+# the press, and the view edits only a board it has drawn.
 e2e_drag() {
     local button=$1 pitch_x=$2 pitch_y=$3 x y cell
     shift 3
     read -r x y <<<"$(e2e_cell_centre "$pitch_x" "$pitch_y" "$1")"
     e2e_press "$button" $((x - 1)) $((y - 1))
+    e2e_poll 20 "the grid while a button is held" _e2e_grid_shown
     for cell in "$@"; do
         e2e_mouse_to $(e2e_cell_centre "$pitch_x" "$pitch_y" "$cell")
     done
     e2e_release "$button"
+}
+
+_e2e_grid_shown() {
+    local picture="$E2E_TMP/drag.ppm"
+    e2e_capture "$picture" || return 1
+    E2E_SEEN="$(e2e_colour_count "$picture" 0,0,65) grid pixels"
+    [[ $E2E_SEEN != "0 grid pixels" ]]
 }
 
 # --- Pictures ----------------------------------------------------------------------------
@@ -225,7 +235,7 @@ e2e_colour_box() {
 # row, "#" for a live (red) cell and "." for any other, read from the middle pixel of each cell.
 e2e_cell_map() {
     "$E2E_CONVERT" "$1" -crop "$((192 * $2))x$((108 * $3))+0+0" +repage \
-        -define sample:offset=50 -sample 192x108 -depth 8 -compress none ppm:- |
+        -define sample:offset=50 -sample '192x108!' -depth 8 -compress none ppm:- |
         awk 'NR > 1 { for (i = 1; i <= NF; i++) v[n++] = $i }
              END {
                  p = 3
