@@ -1,4 +1,4 @@
-// Tests of the event loop (Part 1.1) against the real SDL2 library on its headless dummy video
+// Tests of the event loop against the real SDL2 library on its headless dummy video
 // driver, with events put in SDL's queue by SDL_PushEvent.
 //
 // The registries and `delay` belong to a thread and only grow, so every test runs its loop on a

@@ -1,4 +1,4 @@
-// Tests of the SDL facade (Part 3.1) against the real SDL2 library, found by the system loader
+// Tests of the SDL facade against the real SDL2 library, found by the system loader
 // as "libSDL2-2.0.so.0" (on Windows, as the program finds it: 3rd\lib\win32\sdl2.dll beside the
 // test executable), on SDL's headless dummy video driver: no display is needed.
 //

@@ -68,10 +68,10 @@ void writeLog(const std::string& line)
 bool injectedFailure(const char* name)
 {
     const int call = ++calls[name];
-    const char* spec = std::getenv("FAKESDL_FAIL");
-    if (!spec)
+    const char* request = std::getenv("FAKESDL_FAIL");
+    if (!request)
         return false;
-    const std::string failing(spec);
+    const std::string failing(request);
     const auto colon = failing.find(':');
     if (colon == std::string::npos || failing.substr(0, colon) != name ||
         std::atoi(failing.c_str() + colon + 1) != call)
