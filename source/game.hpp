@@ -32,6 +32,9 @@ std::array<Coord2D, 8> neighboursOf(Coord2D coord);
 // fold onto counts once for each of them.
 std::vector<Coord2D> tick(const Board& current, Board& next);
 
+// The literal per-cell step, kept as the reference that the fast tick is checked against.
+std::vector<Coord2D> referenceTick(const Board& current, Board& next);
+
 // The live cells of `arr` in column order: column 0 from row 0 down, then column 1, …
 std::vector<Coord2D> livingCells(Board arr);
 

@@ -3,7 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
+#include <string>
+
+namespace arrays {
+
+// Lets GoogleTest show coordinates readably in failure messages.
+void PrintTo(const Coord2D& coord, std::ostream* out)
+{
+    *out << coord.toString();
+}
+
+} // namespace arrays
 
 namespace {
 
@@ -157,6 +169,59 @@ TEST(game, tickAgreesWithAnIndependentRuleOnRandomBoards)
                         expectedChanges.push_back({c, r});
             ASSERT_EQ(expectedChanges, changes) << w << " x " << h << " gen " << generation;
             std::swap(current, next);
+        }
+    }
+}
+
+// A board whose cells are each live with probability `density`, drawn from `random`.
+Board randomBoard(std::int32_t width, std::int32_t height, double density, std::mt19937& random)
+{
+    std::bernoulli_distribution live(density);
+    Board board = game::createGameData(width, height, false);
+    for (Cell& cell : *board.impl)
+        cell = live(random);
+    return board;
+}
+
+// The fast step and the literal reference step run side by side from the same random boards
+// for several generations; the next boards and the change lists must be identical. The sizes
+// cover the boards where neighbours fold onto one another (fewer than three columns or rows),
+// widths and heights on either side of multiples of 8 and 64 (the fast step packs the board
+// into 8 × 8 tiles and works on words of 64 cells), and the program's board.
+TEST(game, tickMatchesTheReferenceOnRandomBoards)
+{
+    const std::pair<std::int32_t, std::int32_t> sizes[] = {
+        {0, 0},    {0, 3},    {4, 0},    {1, 1},    {1, 2},    {2, 1},    {1, 9},
+        {9, 1},    {2, 2},    {2, 7},    {7, 2},    {3, 1},    {1, 3},    {3, 3},
+        {2, 64},   {3, 65},   {8, 8},    {8, 1},    {1, 8},    {7, 9},    {9, 7},
+        {16, 17},  {15, 16},  {63, 5},   {64, 3},   {65, 7},   {64, 1},   {65, 2},
+        {127, 9},  {128, 4},  {129, 11}, {130, 1},  {192, 108}, {200, 13}, {257, 6},
+        {383, 17}, {448, 3},
+    };
+    const double densities[] = {0.05, 0.5, 0.9};
+    constexpr int generations = 6;
+    std::uint32_t seed = 1;
+    for (const auto& [width, height] : sizes) {
+        for (const double density : densities) {
+            std::mt19937 random(seed++);
+            Board current = randomBoard(width, height, density, random);
+            Board expectedCurrent = game::createGameData(width, height, *current.impl);
+            // Whatever `next` holds before the step must not matter: give each side other cells.
+            Board next = randomBoard(width, height, 0.5, random);
+            Board expectedNext = randomBoard(width, height, 0.5, random);
+            for (int generation = 1; generation <= generations; ++generation) {
+                const std::string where = std::to_string(width) + " x " + std::to_string(height) +
+                                          ", density " + std::to_string(density) + ", seed " +
+                                          std::to_string(seed - 1) + ", generation " +
+                                          std::to_string(generation);
+                const Changes expectedChanges = game::referenceTick(expectedCurrent, expectedNext);
+                const Changes changes = game::tick(current, next);
+                ASSERT_EQ(game::matrixToString(expectedNext), game::matrixToString(next)) << where;
+                ASSERT_EQ(expectedChanges, changes) << where;
+                ASSERT_EQ(*expectedCurrent.impl, *current.impl) << where << ": only read";
+                std::swap(current, next);
+                std::swap(expectedCurrent, expectedNext);
+            }
         }
     }
 }
