@@ -3,6 +3,8 @@
 #include "eventloop.hpp"
 #include "sdlui.hpp"
 
+#include "mouse_events.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +19,10 @@
 #include <vector>
 
 namespace {
+
+using mouse_events::motion;
+using mouse_events::press;
+using mouse_events::release;
 
 using arrays::Coord2D;
 using Cells = std::vector<Coord2D>;
@@ -120,33 +126,6 @@ SDL_Event keyUp(SDL_Keycode sym)
     SDL_Event ev = keyDown(sym);
     ev.type = SDL_KEYUP;
     ev.key.state = SDL_RELEASED;
-    return ev;
-}
-
-SDL_Event press(std::uint8_t button)
-{
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEBUTTONDOWN;
-    ev.button.button = button;
-    ev.button.state = SDL_PRESSED;
-    return ev;
-}
-
-SDL_Event release(std::uint8_t button)
-{
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEBUTTONUP;
-    ev.button.button = button;
-    ev.button.state = SDL_RELEASED;
-    return ev;
-}
-
-SDL_Event motion(int x, int y)
-{
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEMOTION;
-    ev.motion.x = x;
-    ev.motion.y = y;
     return ev;
 }
 

@@ -8,6 +8,8 @@
 
 #include "eventloop.hpp"
 
+#include "fresh_thread.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,22 +27,6 @@ namespace {
 
 // Before any test: SDL runs on its dummy video driver, whatever the environment says.
 [[maybe_unused]] const bool headless = setenv("SDL_VIDEODRIVER", "dummy", 1) == 0;
-
-// Runs `body` on a new thread and raises here what it raised.
-template <class Body>
-void onFreshThread(Body&& body)
-{
-    std::exception_ptr raised;
-    std::thread([&] {
-        try {
-            body();
-        } catch (...) {
-            raised = std::current_exception();
-        }
-    }).join();
-    if (raised)
-        std::rethrow_exception(raised);
-}
 
 // Runs `body` on a new thread with SDL initialised there, and shut down after it.
 template <class Body>

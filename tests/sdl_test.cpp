@@ -9,6 +9,8 @@
 
 #include "sdl.hpp"
 
+#include "fresh_thread.hpp"
+
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
@@ -40,22 +42,6 @@ namespace {
 [[maybe_unused]] const bool headless = setenv("SDL_VIDEODRIVER", "dummy", 1) == 0;
 
 const std::string loadFailureHeader = "Failed to load one or more shared libraries:";
-
-// Runs `body` on a new thread, where `_loaded` starts false, and raises here what it raised.
-template <class Body>
-void onFreshThread(Body&& body)
-{
-    std::exception_ptr raised;
-    std::thread([&] {
-        try {
-            body();
-        } catch (...) {
-            raised = std::current_exception();
-        }
-    }).join();
-    if (raised)
-        std::rethrow_exception(raised);
-}
 
 // SDL initialised on this thread for the scope, shut down at its end.
 class SdlSession {

@@ -1,5 +1,7 @@
 #include "sdlui.hpp"
 
+#include "mouse_events.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,10 @@
 #include <vector>
 
 namespace {
+
+using mouse_events::motion;
+using mouse_events::press;
+using mouse_events::release;
 
 using arrays::Coord2D;
 
@@ -143,35 +149,6 @@ struct Screen {
         return {w, h};
     }
 };
-
-SDL_Event press(std::uint8_t button, int x = 0, int y = 0)
-{
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEBUTTONDOWN;
-    ev.button.button = button;
-    ev.button.state = SDL_PRESSED;
-    ev.button.x = x;
-    ev.button.y = y;
-    return ev;
-}
-
-SDL_Event release(std::uint8_t button)
-{
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEBUTTONUP;
-    ev.button.button = button;
-    ev.button.state = SDL_RELEASED;
-    return ev;
-}
-
-SDL_Event motion(int x, int y)
-{
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEMOTION;
-    ev.motion.x = x;
-    ev.motion.y = y;
-    return ev;
-}
 
 SDL_Event windowEvent(std::uint32_t windowID, std::uint8_t event, int data1, int data2)
 {
