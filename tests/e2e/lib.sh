@@ -180,17 +180,33 @@ e2e_cell_centre() {
 # e2e_drag BUTTON PITCH_X PITCH_Y COL,ROW...: presses the button one pixel off the first
 # cell's middle (a press writes no cell), moves through the middle of every cell, releases.
 # The moves wait for a frame that shows the grid: the program has then drawn the board since
-# the press, and the view edits only a board it has drawn.
+# the press, and the view edits only a board it has drawn. A press made while a slow start-up
+# still readies the window can go unseen; it is then made again, a few times at most.
 e2e_drag() {
-    local button=$1 pitch_x=$2 pitch_y=$3 x y cell
+    local button=$1 pitch_x=$2 pitch_y=$3 x y cell try
     shift 3
     read -r x y <<<"$(e2e_cell_centre "$pitch_x" "$pitch_y" "$1")"
-    e2e_press "$button" $((x - 1)) $((y - 1))
-    e2e_poll 20 "the grid while a button is held" _e2e_grid_shown
+    for try in 1 2 3 4; do
+        e2e_press "$button" $((x - 1)) $((y - 1))
+        _e2e_grid_within 10 && break
+        ((try < 4)) || e2e_fail "no grid while a button is held, after $try presses" \
+            "  last seen: $E2E_SEEN"
+        echo "no grid within 10s of press $try; pressing again" >&2
+        e2e_release "$button"
+    done
     for cell in "$@"; do
         e2e_mouse_to $(e2e_cell_centre "$pitch_x" "$pitch_y" "$cell")
     done
     e2e_release "$button"
+}
+
+# _e2e_grid_within SECONDS: whether a frame shows the grid within that time.
+_e2e_grid_within() {
+    local deadline=$(($(e2e_now_ms) + $1 * 1000))
+    until _e2e_grid_shown; do
+        (($(e2e_now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
 }
 
 _e2e_grid_shown() {
