@@ -15,6 +15,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <random>
 #else
 #include <dlfcn.h>
 #endif
@@ -132,16 +134,19 @@ fs::path programFolder()
     return fs::path(std::wstring(name, length)).parent_path();
 }
 
-// A new empty folder. Windows has no mkdtemp: the name is this process's own, new each time.
+// A new empty folder. Windows has no mkdtemp: like it, this tries random names until one is
+// new. (A folder that holds a library the test loaded outlives the test: Windows does not
+// delete the file of a loaded library, and the facade never unloads one.)
 fs::path newTempFolder()
 {
-    static int made = 0;
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("life-sdl-test-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-    if (!fs::create_directory(folder))
-        throw std::runtime_error("a temporary folder of that name exists already");
-    return folder;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder =
+            fs::temp_directory_path() / ("life-sdl-test-" + std::to_string(random()));
+        if (fs::create_directory(folder))
+            return folder;
+    }
+    throw std::runtime_error("no new temporary folder");
 }
 
 // Checks the reason that a library-load failure gives for the library file at `path`, which is
@@ -949,6 +954,9 @@ TEST(sdl, relativeCandidateIsFoundInTheProgramsFolder)
                                                std::to_string(getpid()) + "-" +
                                                std::to_string(repetition) + ".so";
         placedHere.files.push_back(folder / withoutEntryPoints);
+        // On Windows a copy stays behind from an earlier process of the same id: the file of a
+        // loaded library cannot be deleted while its process runs.
+        fs::remove(folder / withoutEntryPoints);
         fs::copy_file(plantedLibrary(), folder / withoutEntryPoints);
 
         onFreshThread([&] {
