@@ -3,6 +3,7 @@
 #include "eventloop.hpp"
 #include "sdlui.hpp"
 
+#include "headless_sdl.hpp"
 #include "mouse_events.hpp"
 
 #include <gtest/gtest.h>
@@ -139,30 +140,11 @@ std::vector<SDL_Event> leftDragOver(const Cells& cells)
     return events;
 }
 
-// SDL's dummy video driver and software renderer: no display is needed, and the frame can be
-// read back from the window's surface.
-class Session {
-public:
-    Session()
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        sdl::sdlInit();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    ~Session() { sdl::sdlQuit(); }
-};
-
-struct WindowRelease {
-    void operator()(SDL_Window* window) const { sdl::release(window); }
-};
 
 // A view of a new 1280 × 720 window; `window` receives the window, which the view owns.
 std::unique_ptr<sdlui::GameView> makeView(SDL_Window*& window)
 {
-    std::unique_ptr<SDL_Window, WindowRelease> owned(
-        sdl::createWindow("app test", 0, 0, 1280, 720, 0));
+    OwnedWindow owned(sdl::createWindow("app test", 0, 0, 1280, 720, 0));
     auto view = std::make_unique<sdlui::GameView>(owned.get());
     window = owned.release();
     return view;

@@ -1,5 +1,6 @@
 #include "sdlui.hpp"
 
+#include "headless_sdl.hpp"
 #include "mouse_events.hpp"
 
 #include <gtest/gtest.h>
@@ -24,25 +25,6 @@ using mouse_events::release;
 
 using arrays::Coord2D;
 
-// The view draws with SDL's software renderer into a window of the dummy video driver, which
-// needs no display; the frame is read back from the window's surface.
-class Session {
-public:
-    Session()
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        sdl::sdlInit();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    ~Session() { sdl::sdlQuit(); }
-};
-
-struct WindowRelease {
-    void operator()(SDL_Window* window) const { sdl::release(window); }
-};
-using OwnedWindow = std::unique_ptr<SDL_Window, WindowRelease>;
 
 OwnedWindow makeWindow()
 {
