@@ -709,20 +709,26 @@ TEST(sdl, operationsAssertBeforeAnyLoad)
     });
 }
 
+// With the library loaded but SDL not initialised, every guarded operation fails its
+// assertion before it calls SDL: SDL's error text stays as it was.
+void expectEveryOperationAssertsInitialised()
+{
+    for (const auto& [name, operation] : guardedOperations()) {
+        SCOPED_TRACE(name);
+        setSdlError("primed");
+        EXPECT_EQ("assertion failed: _initialized()",
+                  messageOf<failure::AssertionFailure>(operation));
+        EXPECT_EQ("primed", sdlError());
+        EXPECT_FALSE(sdl::_initialized());
+    }
+}
+
 TEST(sdl, operationsAssertWhenLoadedButNotInitialised)
 {
     onFreshThread([] {
         sdl::loadLib();
         ASSERT_FALSE(sdl::_initialized());
-        for (const auto& [name, operation] : guardedOperations()) {
-            SCOPED_TRACE(name);
-            // The assertion comes before the SDL call: SDL's error text stays as it was.
-            setSdlError("primed");
-            EXPECT_EQ("assertion failed: _initialized()",
-                      messageOf<failure::AssertionFailure>(operation));
-            EXPECT_EQ("primed", sdlError());
-            EXPECT_FALSE(sdl::_initialized());
-        }
+        expectEveryOperationAssertsInitialised();
         // SDLError needs only the library: it is made right after SDL_Init failed.
         EXPECT_NO_THROW(sdl::SDLError());
     });
@@ -732,15 +738,7 @@ TEST(sdl, operationsAssertAfterQuit)
 {
     sdl::sdlInit();
     sdl::sdlQuit();
-    for (const auto& [name, operation] : guardedOperations()) {
-        SCOPED_TRACE(name);
-        // The assertion comes before the SDL call: SDL's error text stays as it was.
-        setSdlError("primed");
-        EXPECT_EQ("assertion failed: _initialized()",
-                  messageOf<failure::AssertionFailure>(operation));
-        EXPECT_EQ("primed", sdlError());
-        EXPECT_FALSE(sdl::_initialized());
-    }
+    expectEveryOperationAssertsInitialised();
     EXPECT_FALSE(sdl::_initialized());
 }
 
