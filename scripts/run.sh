@@ -18,11 +18,12 @@ esac
 # Build tools and SDL2's headers to build; SDL2's library, which the program loads when it starts.
 require_packages cmake ninja-build g++ libsdl2-dev libsdl2-2.0-0
 
-# scripts/test.sh configures the same build/ with the tests. Both scripts state every option
-# that differs between them, so neither inherits the other's choice from CMake's cache, and
-# they share the warning setting, so switching between them rebuilds nothing of the program.
-cmake -S . -B build -G Ninja -DLIFE_WERROR=ON -DLIFE_PROGRAM=ON -DLIFE_TESTS=OFF
-cmake --build build --target life
+# The preset "program" configures build/ without the tests; scripts/test.sh configures the same
+# build/ with them (preset "default"). Each preset states every option, so neither inherits the
+# other's choice from CMake's cache, and they share the warning setting, so switching between
+# them rebuilds nothing of the program.
+cmake --preset program
+cmake --build --preset program
 
 if [ "$build_only" = false ]; then
     exec build/life

@@ -12,31 +12,27 @@ require_packages cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchma
     libsdl2-dev libsdl2-2.0-0 xvfb xauth xdotool x11-utils imagemagick \
     libgl1-mesa-dri libglx-mesa0 x11-xserver-utils python3-xlib clang libclang-rt-14-dev
 
-# The main build: warnings are errors here, as in CI. scripts/run.sh configures the same build/
-# without the tests, so the options are stated here rather than taken from CMake's cache.
-cmake -S . -B build -G Ninja -DLIFE_WERROR=ON -DLIFE_PROGRAM=ON -DLIFE_TESTS=ON -DLIFE_BENCH=ON
-cmake --build build
-ctest --test-dir build --output-on-failure --timeout 600
+# The main build (preset "default", in build/): warnings are errors here, as in CI.
+# scripts/run.sh configures the same build/ without the tests (preset "program"); each preset
+# states every option, so neither takes the other's from CMake's cache.
+cmake --preset default
+cmake --build --preset default
+ctest --preset default
 
 # ---------------------------------------------------------------------------------------------
 # The sanitizer pass: the whole suite again, built with AddressSanitizer (and its LeakSanitizer)
 # and UndefinedBehaviorSanitizer. Any report ends the process that made it and fails its test.
 # Leaks are checked at every exit; only those that tests/lsan.supp names, in libraries loaded at
 # run time, are let through.
-cmake -S . -B build-asan -G Ninja -DLIFE_WERROR=ON -DLIFE_PROGRAM=ON -DLIFE_TESTS=ON \
-    -DLIFE_SANITIZE=address,undefined
-cmake --build build-asan
-ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
-UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure --timeout 600
+# The test preset "asan" sets the sanitizers' options.
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
 
 # ---------------------------------------------------------------------------------------------
 # Fuzzing with libFuzzer, which needs clang, under AddressSanitizer and UndefinedBehaviorSanitizer:
 # the committed inputs are replayed, then each fuzzer runs for half a minute from a copy of its
 # corpus (fuzz/CMakeLists.txt).
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DLIFE_WERROR=ON -DLIFE_PROGRAM=ON -DLIFE_TESTS=OFF -DLIFE_FUZZ=ON \
-    -DLIFE_SANITIZE=address,undefined
-cmake --build build-fuzz
-UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-fuzz --output-on-failure --timeout 600
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --preset fuzz
