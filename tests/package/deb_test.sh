@@ -19,7 +19,7 @@ if [[ $(id -u) -ne 0 ]]; then
     exit 1
 fi
 # The checkers; an X server, input driver and screen grabber for the window.
-require_packages dpkg-dev lintian desktop-file-utils appstream man-db file imagemagick \
+require_packages lintian desktop-file-utils appstream man-db file imagemagick \
     xvfb xauth xdotool x11-utils libgl1-mesa-dri libglx-mesa0
 
 . "$root/tests/e2e/lib.sh"
