@@ -8,6 +8,7 @@
 set -euo pipefail
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/life-e2e.XXXXXX")
+_E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 _e2e_cleanups=()
 
 # Registers a command to run when the script ends, whichever way; they run last first.
@@ -143,7 +144,7 @@ _e2e_window_shown() {
 # e2e_close_window WINDOW: asks the window to close as a window manager does, by the
 # WM_DELETE_WINDOW request (close_window.py).
 e2e_close_window() {
-    timeout 20 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$1"
+    timeout 20 /usr/bin/python3 "$_E2E_DIR/close_window.py" "$1"
 }
 
 # e2e_wait_exit SECONDS: waits for the program to end and sets E2E_STATUS to its exit status.
