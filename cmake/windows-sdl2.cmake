@@ -49,7 +49,7 @@ ExternalProject_Add(sdl2
 ExternalProject_Add_StepDependencies(sdl2 configure ${CMAKE_TOOLCHAIN_FILE})
 
 # SDL2.dll must need no DLL that Windows itself lacks: it is shipped alone.
-add_custom_command(TARGET sdl2 POST_BUILD
+ExternalProject_Add_Step(sdl2 check_imports
   COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/windows/check_imports.sh ${CMAKE_OBJDUMP}
           ${LIFE_SDL2_DLL}
-  VERBATIM)
+  DEPENDEES install)
