@@ -31,8 +31,8 @@ windows_folder() {
     fi
 }
 
-# windows_run SECONDS PROGRAM...: runs PROGRAM (under Wine: the words before it may be
-# VAR=VALUE settings for env) to its end, or stops it after SECONDS; sets E2E_STATUS.
+# windows_run SECONDS [VAR=VALUE...] COMMAND...: runs COMMAND, with those settings added to its
+# environment, to its end, and fails if it takes longer than SECONDS; sets E2E_STATUS.
 windows_run() {
     local seconds=$1
     shift
