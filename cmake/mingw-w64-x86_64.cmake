@@ -2,7 +2,8 @@
 # (packages gcc-mingw-w64-x86-64-posix and g++-mingw-w64-x86-64-posix). The posix model is
 # the one whose C++ library has std::thread, std::mutex and std::condition_variable.
 #
-# Use: cmake -S . -B build-windows/NAME --toolchain cmake/mingw-w64-x86_64.cmake
+# Use: cmake --preset windows (CMakePresets.json), or
+#      cmake -S . -B DIR --toolchain cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -17,20 +17,7 @@ e2e_keys r space
 
 # What a window manager sends when the user clicks the close button.
 e2e_expect_running
-timeout 20 /usr/bin/python3 - "$E2E_WINDOW" <<'PYTHON'
-import sys
-from Xlib import X, display, protocol
-
-connection = display.Display()
-window = connection.create_resource_object("window", int(sys.argv[1]))
-request = protocol.event.ClientMessage(
-    window=window,
-    client_type=connection.intern_atom("WM_PROTOCOLS"),
-    data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]),
-)
-window.send_event(request, event_mask=X.NoEventMask)
-connection.sync()
-PYTHON
+e2e_close_window "$E2E_WINDOW"
 
 e2e_wait_exit 20
 e2e_expect_eq "exit status after the close request" 0 "$E2E_STATUS"

@@ -8,6 +8,7 @@
 set -euo pipefail
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/life-e2e.XXXXXX")
+_E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 _e2e_cleanups=()
 
 # Registers a command to run when the script ends, whichever way; they run last first.
@@ -102,12 +103,19 @@ _e2e_x_answers() {
     xdpyinfo >/dev/null 2>&1
 }
 
-# e2e_start_program PROGRAM: starts it in the background, with Mesa's software OpenGL, its
-# output kept in E2E_OUT and E2E_ERR; E2E_PID is its process.
+# e2e_start_program PROGRAM...: starts it in the background in the current folder, with Mesa's
+# software OpenGL, its output kept in E2E_OUT and E2E_ERR; E2E_PID is its process. With
+# E2E_ERR_TO set, standard error goes there instead: "closed" closes it, anything else names a
+# file (say /dev/full).
 e2e_start_program() {
     E2E_OUT="$E2E_TMP/program.out"
     E2E_ERR="$E2E_TMP/program.err"
-    LIBGL_ALWAYS_SOFTWARE=1 timeout -k 5 600 "$@" >"$E2E_OUT" 2>"$E2E_ERR" &
+    : >"$E2E_ERR"
+    case ${E2E_ERR_TO:-} in
+        "") LIBGL_ALWAYS_SOFTWARE=1 timeout -k 5 600 "$@" >"$E2E_OUT" 2>"$E2E_ERR" & ;;
+        closed) LIBGL_ALWAYS_SOFTWARE=1 timeout -k 5 600 "$@" >"$E2E_OUT" 2>&- & ;;
+        *) LIBGL_ALWAYS_SOFTWARE=1 timeout -k 5 600 "$@" >"$E2E_OUT" 2>"$E2E_ERR_TO" & ;;
+    esac
     E2E_PID=$!
     e2e_on_exit e2e_stop "$E2E_PID"
 }
@@ -118,17 +126,25 @@ e2e_expect_running() {
         e2e_fail "the program ended early; its standard error:" "$(cat "$E2E_ERR")"
 }
 
-# Waits for the program's window to be shown, sets E2E_WINDOW and gives it the keyboard focus.
+# e2e_find_window [TITLE]: waits for the program's window of that title ("SDL Test" if none is
+# given) to be shown, sets E2E_WINDOW and gives it the keyboard focus.
 e2e_find_window() {
+    local title=${1:-SDL Test}
     E2E_WINDOW=""
-    e2e_poll 60 "the program's window \"SDL Test\" to be shown" _e2e_window_shown
+    e2e_poll 60 "the program's window \"$title\" to be shown" _e2e_window_shown "$title"
     timeout 10 xdotool windowfocus --sync "$E2E_WINDOW"
 }
 
 _e2e_window_shown() {
     e2e_expect_running
-    E2E_WINDOW=$(xdotool search --onlyvisible --name '^SDL Test$' 2>/dev/null | head -n1) || true
+    E2E_WINDOW=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
     [[ -n $E2E_WINDOW ]]
+}
+
+# e2e_close_window WINDOW: asks the window to close as a window manager does, by the
+# WM_DELETE_WINDOW request (close_window.py).
+e2e_close_window() {
+    timeout 20 /usr/bin/python3 "$_E2E_DIR/close_window.py" "$1"
 }
 
 # e2e_wait_exit SECONDS: waits for the program to end and sets E2E_STATUS to its exit status.
@@ -222,12 +238,36 @@ _e2e_grid_shown() {
 E2E_CONVERT=/usr/bin/convert
 
 # e2e_capture FILE: the window's pixels as they are now, as a PPM picture. A check that polls
-# may see a capture fail while the window changes size, and try again.
+# may see a capture fail while the window changes size, and try again. With
+# E2E_CAPTURE_SCREEN=yes the window's area is read from the screen rather than from the window
+# itself: Wine's Direct3D draws into a child window of its own, which a read of the parent
+# window leaves out.
 e2e_capture() {
-    timeout 20 import -silent -window "$E2E_WINDOW" -depth 8 "ppm:$1" || {
+    local source=(-window "$E2E_WINDOW")
+    if [[ ${E2E_CAPTURE_SCREEN:-} == yes ]]; then
+        local geometry
+        geometry=$(timeout 10 xwininfo -id "$E2E_WINDOW") || return 1
+        source=(-window root -crop "$(_e2e_geometry_value Width "$geometry")x$(
+            _e2e_geometry_value Height "$geometry")+$(
+            _e2e_geometry_value 'Absolute upper-left X' "$geometry")+$(
+            _e2e_geometry_value 'Absolute upper-left Y' "$geometry")" +repage)
+    fi
+    timeout 20 import -silent "${source[@]}" -depth 8 "ppm:$1" || {
         echo "capturing window $E2E_WINDOW failed" >&2
         return 1
     }
+}
+
+# _e2e_geometry_value NAME XWININFO_OUTPUT
+_e2e_geometry_value() {
+    sed -n "s/^ *$1: *//p" <<<"$2"
+}
+
+# The window's size as WIDTHxHEIGHT.
+e2e_window_size() {
+    local geometry
+    geometry=$(timeout 10 xwininfo -id "$E2E_WINDOW")
+    echo "$(_e2e_geometry_value Width "$geometry")x$(_e2e_geometry_value Height "$geometry")"
 }
 
 # e2e_colour_count FILE R,G,B: how many pixels have exactly that colour.
