@@ -10,6 +10,7 @@ namespace {
 // every view of the thread.
 thread_local bool setAlive = false;
 
+// The facade's setDrawColor, given one of the view's colours.
 SDL_Renderer* setDrawColor(SDL_Renderer* renderer, SDL_Color colour)
 {
     return sdl::setDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
