@@ -5,6 +5,8 @@
 
 #include "game.hpp"
 
+#include "require.hpp"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -15,12 +17,6 @@ namespace {
 
 using game::Board;
 using game::Cell;
-
-void require(bool holds)
-{
-    if (!holds)
-        __builtin_trap();
-}
 
 bool sameCells(const Board& a, const Board& b)
 {

@@ -14,6 +14,9 @@
 #include "app.hpp"
 #include "sdlui.hpp"
 
+#include "loaded_sdl.hpp"
+#include "require.hpp"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -27,12 +30,6 @@ namespace {
 
 using game::Board;
 using game::Cell;
-
-void require(bool holds)
-{
-    if (!holds)
-        __builtin_trap();
-}
 
 // What the view is documented to do with mouse and window events, kept beside it.
 struct ViewModel {
@@ -168,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sdlui::GameView view(window);
 
     ViewModel model;
-    sdl::getOutputSize(sdl::api().SDL_GetRenderer(window), &model.w, &model.h);
+    sdl::getOutputSize(testApi().SDL_GetRenderer(window), &model.w, &model.h);
 
     app::State state;
     const auto newBoards = [&](std::int32_t width, std::int32_t height) {
@@ -202,10 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange(0, 9)) {
-        case 0: // a frame, then a generation unless paused, as the program's frame task does
-            view.render(state.game);
+        case 0: // a frame, then a generation unless paused: the program's frame task
+            app::gameExec(state, view);
+            // The step exchanges the boards' cells, not their records: the view still draws
+            // into the cells of the record it was given.
             model.drawn = state.game;
-            app::advance(state);
             break;
         case 1: // boards of another size: the next frame draws them
             newBoards(in.ConsumeIntegralInRange(0, 300), in.ConsumeIntegralInRange(0, 300));

@@ -20,9 +20,6 @@ namespace app {
 
 namespace {
 
-constexpr std::int32_t boardWidth = 192;
-constexpr std::int32_t boardHeight = 108;
-
 // SDL is shut down on every path out of `main` once it has been initialised.
 struct SdlSession {
     SdlSession() = default;
@@ -214,6 +211,22 @@ void advance(State& state)
         state.pause = true;
 }
 
+void gameExec(State& state, sdlui::GameView& view)
+{
+    view.render(state.game);
+    advance(state);
+}
+
+void runGame(State& state, sdlui::GameView& view)
+{
+    auto keys = [&state](const SDL_Event& event) { gameEvHdl(state, event); };
+    auto frame = [&state, &view] { gameExec(state, view); };
+    eventloop::addEventHandler(eventloop::handler<&sdlui::GameView::eventHandler>(view));
+    eventloop::addEventHandler(eventloop::handler(keys));
+    eventloop::addRunTask(eventloop::task(frame));
+    eventloop::run(&state.exit);
+}
+
 int main()
 {
     sdl::sdlInit();
@@ -222,23 +235,14 @@ int main()
                                       SDL_WINDOWPOS_UNDEFINED, 1280, 720,
                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
     State state;
-    state.game = game::createGameData(boardWidth, boardHeight, false);
+    state.game = game::createGameData(game::boardWidth, game::boardHeight, false);
     sdlui::GameView gameView(win.get());
     win.handOver();
     state.exit = false;
     state.pause = true;
     state.next = game::createGameData(state.game.width, state.game.height, false);
     state.changes = {};
-
-    auto keys = [&state](const SDL_Event& event) { gameEvHdl(state, event); };
-    auto gameExec = [&state, &gameView] {
-        gameView.render(state.game);
-        advance(state);
-    };
-    eventloop::addEventHandler(eventloop::handler<&sdlui::GameView::eventHandler>(gameView));
-    eventloop::addEventHandler(eventloop::handler(keys));
-    eventloop::addRunTask(eventloop::task(gameExec));
-    eventloop::run(&state.exit);
+    runGame(state, gameView);
     // Leaving this scope disposes of the view (renderer, then window), then shuts SDL down.
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "game.hpp"
 #include "sdl.hpp"
+#include "sdlui.hpp"
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,15 @@ void gameEvHdl(State& state, const SDL_Event& event);
 // The step half of a frame: unless paused, one generation, the history, the exchange of the
 // two boards and the automatic pause.
 void advance(State& state);
+
+// The per-frame task: `view` draws the current board, then `advance` steps it. A frame thus
+// shows the board as it stood before that frame's step.
+void gameExec(State& state, sdlui::GameView& view);
+
+// Registers, with this thread's event loop, the view's event handler, then the keyboard
+// handler, then the per-frame task, all bound to `state` and `view`, and turns the loop until
+// `state.exit` is set. Tasks registered before run ahead of the per-frame task in each turn.
+void runGame(State& state, sdlui::GameView& view);
 
 // Brings SDL, the window, the boards and the view up, runs the loop until the user quits,
 // takes everything down in reverse order and returns 0. Failures leave it raised.

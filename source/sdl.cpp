@@ -135,12 +135,31 @@ void requireInitialized()
     LIFE_ASSERT(_initialized());
 }
 
-template <class Result>
-Result throwIfNegative(Result result)
+// SDL reports the failure of most calls with a negative status.
+int throwIfNegative(int status)
 {
-    if (result < 0)
+    if (status < 0)
         throw SDLException();
-    return result;
+    return status;
+}
+
+// A window id is never 0: SDL_GetWindowID reports a failure with it.
+std::uint32_t throwIfZero(std::uint32_t id)
+{
+    if (id == 0)
+        throw SDLException();
+    return id;
+}
+
+// The one shape of every wrapper: asserts that SDL is initialised, calls `entryPoint` with
+// `arguments`, and hands its result to `check`, which raises an SDLException when the result
+// reports a failure and otherwise passes it on.
+template <class Result, class... Parameters, class... Arguments>
+Result checkedCall(Result (*check)(Result), Result (*entryPoint)(Parameters...),
+                   Arguments... arguments)
+{
+    requireInitialized();
+    return check(entryPoint(arguments...));
 }
 
 // Some SDL releases, 2.26 among them, fall back to a video driver that shows nothing
@@ -276,86 +295,72 @@ void sdlQuit()
 
 SDL_Window* createWindow(const char* title, int x, int y, int w, int h, std::uint32_t flags)
 {
-    requireInitialized();
-    return throwIfNull(_entryPoints.SDL_CreateWindow(title, x, y, w, h, flags));
+    return checkedCall(throwIfNull, _entryPoints.SDL_CreateWindow, title, x, y, w, h, flags);
 }
 
 SDL_Renderer* createRenderer(SDL_Window* window, int index, std::uint32_t flags)
 {
-    requireInitialized();
-    return throwIfNull(_entryPoints.SDL_CreateRenderer(window, index, flags));
+    return checkedCall(throwIfNull, _entryPoints.SDL_CreateRenderer, window, index, flags);
 }
 
 SDL_Renderer* getOutputSize(SDL_Renderer* renderer, int* w, int* h)
 {
-    requireInitialized();
-    throwIfNegative(_entryPoints.SDL_GetRendererOutputSize(renderer, w, h));
+    checkedCall(throwIfNegative, _entryPoints.SDL_GetRendererOutputSize, renderer, w, h);
     return renderer;
 }
 
 SDL_Renderer* setDrawColor(SDL_Renderer* ptr, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                            std::uint8_t a)
 {
-    requireInitialized();
-    throwIfNegative(_entryPoints.SDL_SetRenderDrawColor(ptr, r, g, b, a));
+    checkedCall(throwIfNegative, _entryPoints.SDL_SetRenderDrawColor, ptr, r, g, b, a);
     return ptr;
 }
 
 SDL_Renderer* clear(SDL_Renderer* ptr)
 {
-    requireInitialized();
-    throwIfNegative(_entryPoints.SDL_RenderClear(ptr));
+    checkedCall(throwIfNegative, _entryPoints.SDL_RenderClear, ptr);
     return ptr;
 }
 
 SDL_Renderer* drawLine(SDL_Renderer* ptr, int x1, int y1, int x2, int y2)
 {
-    requireInitialized();
-    throwIfNegative(_entryPoints.SDL_RenderDrawLine(ptr, x1, y1, x2, y2));
+    checkedCall(throwIfNegative, _entryPoints.SDL_RenderDrawLine, ptr, x1, y1, x2, y2);
     return ptr;
 }
 
 SDL_Renderer* fillRect(SDL_Renderer* renderer, const SDL_Rect* rect)
 {
-    requireInitialized();
-    throwIfNegative(_entryPoints.SDL_RenderFillRect(renderer, rect));
+    checkedCall(throwIfNegative, _entryPoints.SDL_RenderFillRect, renderer, rect);
     return renderer;
 }
 
 SDL_Renderer* setIntegerScale(SDL_Renderer* ptr, bool enable)
 {
-    requireInitialized();
-    throwIfNegative(_entryPoints.SDL_RenderSetIntegerScale(ptr, enable ? SDL_TRUE : SDL_FALSE));
+    checkedCall(throwIfNegative, _entryPoints.SDL_RenderSetIntegerScale, ptr,
+                enable ? SDL_TRUE : SDL_FALSE);
     return ptr;
 }
 
 SDL_Renderer* setLogicalSize(SDL_Renderer* ptr, int w, int h)
 {
-    requireInitialized();
-    throwIfNegative(_entryPoints.SDL_RenderSetLogicalSize(ptr, w, h));
+    checkedCall(throwIfNegative, _entryPoints.SDL_RenderSetLogicalSize, ptr, w, h);
     return ptr;
 }
 
 std::uint32_t getID(SDL_Window* window)
 {
-    requireInitialized();
-    const std::uint32_t id = _entryPoints.SDL_GetWindowID(window);
-    if (id == 0)
-        throw SDLException();
-    return id;
+    return checkedCall(throwIfZero, _entryPoints.SDL_GetWindowID, window);
 }
 
 int getDisplayIndex(SDL_Window* window)
 {
-    requireInitialized();
-    return throwIfNegative(_entryPoints.SDL_GetWindowDisplayIndex(window));
+    return checkedCall(throwIfNegative, _entryPoints.SDL_GetWindowDisplayIndex, window);
 }
 
 SDL_DisplayMode getDesktopDisplayMode(int displayIndex)
 {
-    requireInitialized();
     SDL_DisplayMode mode{};
-    throwIfNegative(_entryPoints.SDL_GetDesktopDisplayMode(displayIndex, &mode));
+    checkedCall(throwIfNegative, _entryPoints.SDL_GetDesktopDisplayMode, displayIndex, &mode);
     return mode;
 }
 

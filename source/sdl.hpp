@@ -21,8 +21,10 @@
 
 namespace sdl {
 
-// Every SDL2 entry point the program, its view and its tests call. SDL_RenderSetIntegerScale
-// is new in 2.0.5, which makes 2.0.5 the oldest library that serves.
+// Every SDL2 entry point the program and its view call, and no other: a library that lacks one
+// of these cannot run the program, and one that lacks anything else still can. (The tests
+// resolve what only they call themselves.) SDL_RenderSetIntegerScale is new in 2.0.5, which
+// makes 2.0.5 the oldest library that serves.
 #define LIFE_SDL_ENTRY_POINTS(X)                                                               \
     X(SDL_Init)                                                                                \
     X(SDL_Quit)                                                                                \
@@ -38,7 +40,6 @@ namespace sdl {
     X(SDL_GetWindowDisplayIndex)                                                               \
     X(SDL_GetDesktopDisplayMode)                                                               \
     X(SDL_SetWindowMinimumSize)                                                                \
-    X(SDL_GetWindowMinimumSize)                                                                \
     X(SDL_CreateRenderer)                                                                      \
     X(SDL_DestroyRenderer)                                                                     \
     X(SDL_GetRendererOutputSize)                                                               \
@@ -46,13 +47,10 @@ namespace sdl {
     X(SDL_RenderClear)                                                                         \
     X(SDL_RenderDrawLine)                                                                      \
     X(SDL_RenderFillRect)                                                                      \
-    X(SDL_GetRenderer)                                                                         \
     X(SDL_RenderPresent)                                                                       \
-    X(SDL_RenderReadPixels)                                                                    \
     X(SDL_RenderSetIntegerScale)                                                               \
     X(SDL_RenderSetLogicalSize)                                                                \
     X(SDL_PollEvent)                                                                           \
-    X(SDL_PushEvent)                                                                           \
     X(SDL_Delay)                                                                               \
     X(SDL_ShowSimpleMessageBox)
 

@@ -10,6 +10,12 @@ namespace {
 // every view of the thread.
 thread_local bool setAlive = false;
 
+// The facade's setDrawColor, given one of the view's colours.
+SDL_Renderer* setDrawColor(SDL_Renderer* renderer, SDL_Color colour)
+{
+    return sdl::setDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+}
+
 struct RendererRelease {
     void operator()(SDL_Renderer* renderer) const { sdl::release(renderer); }
 };
@@ -73,7 +79,7 @@ void GameView::render(game::Board& gameData)
 {
     _fieldWidth = gameData.width;
     _fieldHeight = gameData.height;
-    sdl::clear(sdl::setDrawColor(_renderer, 0, 0, 0, 0));
+    sdl::clear(setDrawColor(_renderer, backgroundColour));
     if (_drawable()) {
         if (_trackMouse)
             drawGrid();
@@ -98,12 +104,12 @@ std::int32_t GameView::_hMult() const
 
 std::uint32_t GameView::_wMin() const
 {
-    return static_cast<std::uint32_t>(_fieldWidth) * 4;
+    return static_cast<std::uint32_t>(_fieldWidth) * minimumPitch;
 }
 
 std::uint32_t GameView::_hMin() const
 {
-    return static_cast<std::uint32_t>(_fieldHeight) * 4;
+    return static_cast<std::uint32_t>(_fieldHeight) * minimumPitch;
 }
 
 // A pitch of at least one pixel also keeps every coordinate drawn within the drawing area's
@@ -119,7 +125,7 @@ bool GameView::_drawable() const
 
 void GameView::drawCells(game::Board& gameData)
 {
-    sdl::setDrawColor(_renderer, 255, 0, 0, 0);
+    setDrawColor(_renderer, liveCellColour);
     SDL_Rect cell{0, 0, _wMult() - 1, _hMult() - 1};
     for (std::int32_t x = 0; x < gameData.width; ++x) {
         for (std::int32_t y = 0; y < gameData.height; ++y) {
@@ -133,7 +139,7 @@ void GameView::drawCells(game::Board& gameData)
 
 void GameView::drawGrid()
 {
-    sdl::setDrawColor(_renderer, 0, 0, 65, 0);
+    setDrawColor(_renderer, gridLineColour);
     for (std::int32_t x = 0; x < _fieldWidth; ++x)
         sdl::drawLine(_renderer, _wMult() * x, 0, _wMult() * x, _fieldHeight * _hMult());
     for (std::int32_t y = 0; y < _fieldHeight; ++y)

@@ -11,6 +11,16 @@
 
 namespace sdlui {
 
+// The picture's colours, as red, green, blue and alpha. The renderer does not blend, so each is
+// drawn opaque whatever its alpha. Dead cells are not drawn: they show the background.
+inline constexpr SDL_Color backgroundColour{0, 0, 0, 0};
+inline constexpr SDL_Color liveCellColour{255, 0, 0, 0};
+inline constexpr SDL_Color gridLineColour{0, 0, 65, 0};
+
+// The smallest number of pixels per cell, across and down, that the window can be shrunk to
+// once a board is drawn: live cells stay at least three pixels wide and high.
+inline constexpr std::uint32_t minimumPitch = 4;
+
 // The cell under pixel (x, y) for pitches of `wMult` × `hMult` pixels per cell on a board of
 // width × height cells anchored at the top-left pixel, or none: outside the board (the strips
 // right of and below it, negative positions) and at pitches below one pixel there is no cell.
@@ -18,12 +28,13 @@ std::optional<arrays::Coord2D> cellAt(std::int32_t x, std::int32_t y, std::int32
                                       std::int32_t hMult, std::int32_t width,
                                       std::int32_t height);
 
-class GameView {
+// Final, so that no view is ever destroyed through a base: its destructor need not be virtual.
+class GameView final {
 public:
     // Takes ownership of `window` and makes its renderer. SDL must be initialised.
     explicit GameView(SDL_Window* window);
     // Destroys the renderer, then the window.
-    virtual ~GameView();
+    ~GameView();
     GameView(const GameView&) = delete;
     GameView& operator=(const GameView&) = delete;
 
@@ -36,7 +47,7 @@ public:
 
 private:
     // Pixels from one column to the next and one row to the next, and the smallest window
-    // that gives both at least four. Recomputed at every use.
+    // that gives both at least `minimumPitch`. Recomputed at every use.
     std::int32_t _wMult() const;
     std::int32_t _hMult() const;
     std::uint32_t _wMin() const;

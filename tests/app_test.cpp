@@ -3,19 +3,16 @@
 #include "eventloop.hpp"
 #include "sdlui.hpp"
 
-#include "headless_sdl.hpp"
+#include "fresh_thread.hpp"
 #include "mouse_events.hpp"
+#include "screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <exception>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,8 +25,10 @@ using mouse_events::release;
 using arrays::Coord2D;
 using Cells = std::vector<Coord2D>;
 
-constexpr std::int32_t width = 192;
-constexpr std::int32_t height = 108;
+using screen::Screen;
+
+constexpr std::int32_t width = game::boardWidth;
+constexpr std::int32_t height = game::boardHeight;
 
 const Cells blinker = {{50, 50}, {51, 50}, {52, 50}};
 const Cells block = {{50, 50}, {51, 50}, {50, 51}, {51, 51}};
@@ -57,7 +56,8 @@ game::Board boardWith(const Cells& cells)
     return board;
 }
 
-// A 192 × 108 state holding `cells`, with an all-dead scratch board and an empty history.
+// A state of the program's board size holding `cells`, with an all-dead scratch board and an
+// empty history.
 app::State stateWith(const Cells& cells, bool pause)
 {
     app::State state;
@@ -130,67 +130,17 @@ SDL_Event keyUp(SDL_Keycode sym)
     return ev;
 }
 
-// A left drag at a 6-pixel pitch through the middle of each of `cells`.
+// A left drag on a screen's view through the middle of each of `cells`.
 std::vector<SDL_Event> leftDragOver(const Cells& cells)
 {
+    constexpr int pitch = screen::pitch;
     std::vector<SDL_Event> events = {press(SDL_BUTTON_LEFT)};
     for (const Coord2D& c : cells)
-        events.push_back(motion(6 * c.col + 3, 6 * c.row + 3));
+        events.push_back(motion(pitch * c.col + pitch / 2, pitch * c.row + pitch / 2));
     events.push_back(release(SDL_BUTTON_LEFT));
     return events;
 }
 
-
-// A view of a new 1280 × 720 window; `window` receives the window, which the view owns.
-std::unique_ptr<sdlui::GameView> makeView(SDL_Window*& window)
-{
-    OwnedWindow owned(sdl::createWindow("app test", 0, 0, 1280, 720, 0));
-    auto view = std::make_unique<sdlui::GameView>(owned.get());
-    window = owned.release();
-    return view;
-}
-
-// SDL initialised and a view of a 1280 × 720 window, which draws a 192 × 108 board at a
-// 6-pixel pitch.
-struct Screen {
-    Session session;
-    SDL_Window* window = nullptr; // owned by the view
-    std::unique_ptr<sdlui::GameView> view = makeView(window);
-
-    void send(const std::vector<SDL_Event>& events)
-    {
-        for (const SDL_Event& ev : events)
-            view->eventHandler(ev);
-    }
-
-    // The board as the last frame shows it: a cell is live where its rectangle is red.
-    game::Board shown() const
-    {
-        SDL_Renderer* renderer = sdl::api().SDL_GetRenderer(window);
-        int w = 0;
-        int h = 0;
-        sdl::getOutputSize(renderer, &w, &h);
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) *
-                                          static_cast<std::size_t>(h));
-        if (sdl::api().SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                            pixels.data(), w * 4) < 0)
-            throw sdl::SDLException();
-        game::Board board = game::createGameData(width, height, false);
-        for (std::int32_t row = 0; row < height; ++row)
-            for (std::int32_t col = 0; col < width; ++col)
-                board(col, row) = pixels.at(static_cast<std::size_t>(6 * row + 3) * w +
-                                            static_cast<std::size_t>(6 * col + 3)) ==
-                                  0xffff0000u;
-        return board;
-    }
-};
-
-// The per-frame task as the program runs it: draw the current board, then step it.
-void frame(sdlui::GameView& view, app::State& state)
-{
-    view.render(state.game);
-    app::advance(state);
-}
 
 // A history in a readable form, one bracketed list per entry, newest first.
 std::string describe(const app::History& history)
@@ -243,11 +193,20 @@ TEST(app, plusRaisesBelowOneHundredAndMinusLowersToOne)
         {50, 60, 40}, {1, 11, 1},    {10, 20, 1},   {11, 21, 1},    {12, 22, 2},
         {20, 30, 10}, {91, 101, 81}, {99, 109, 89}, {100, 100, 90}, {101, 101, 91},
     };
+    app::State state = stateWith({}, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay);
         EXPECT_EQ(c.raised, app::raisedDelay(c.delay));
         EXPECT_EQ(c.lowered, app::loweredDelay(c.delay));
+        // The keys change the loop's delay by the same rules.
+        for (const auto& [key, expected] :
+             {std::pair{SDLK_PLUS, c.raised}, std::pair{SDLK_MINUS, c.lowered}}) {
+            eventloop::delay = c.delay;
+            app::gameEvHdl(state, keyDown(key));
+            EXPECT_EQ(expected, eventloop::delay) << "key " << char(key);
+        }
     }
+    eventloop::delay = 50;
 }
 
 TEST(app, plusAndMinusKeysWalkTheDelay)
@@ -270,9 +229,6 @@ TEST(app, plusAndMinusKeysWalkTheDelay)
           {SDLK_PLUS, {11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 101}}}},
         {"minus from the largest value", 101,
          {{SDLK_MINUS, {91, 81, 71, 61, 51, 41, 31, 21, 11, 1, 1, 1}}}},
-        {"minus at 10", 10, {{SDLK_MINUS, {1}}}},
-        {"minus at 11", 11, {{SDLK_MINUS, {1}}}},
-        {"plus at 100", 100, {{SDLK_PLUS, {100}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -507,9 +463,11 @@ TEST(app, clearAndRandomReplaceTheBoardAndKeepTheRest)
         if (c.key == SDLK_c) {
             EXPECT_EQ(0u, live);
         } else {
-            // Each cell is live with probability one half: 10368 ± 72 on 20736 cells.
-            EXPECT_GT(live, 9300u);
-            EXPECT_LT(live, 11400u);
+            // Each cell is live with probability one half: on the 20736 cells of the 192 × 108
+            // board 10368 ± 72, far inside 45 % to 55 %.
+            const std::size_t cells = std::size_t(width * height);
+            EXPECT_GT(live, cells * 45 / 100);
+            EXPECT_LT(live, cells * 55 / 100);
         }
     }
 }
@@ -520,7 +478,7 @@ TEST(app, framesDrawTheBoardThenStepItAndDragsWhileRunningReachTheCurrentBoard)
     app::State state = stateWith(glider, false);
     const game::Board start = boardWith(glider);
 
-    frame(*screen.view, state);
+    app::gameExec(state, *screen.view);
     EXPECT_TRUE(sameCells(start, screen.shown())) << "a frame shows the board before its step";
     EXPECT_TRUE(sameCells(generationsLater(start, 1), state.game));
 
@@ -531,7 +489,7 @@ TEST(app, framesDrawTheBoardThenStepItAndDragsWhileRunningReachTheCurrentBoard)
         boardWith(joined(game::livingCells(generationsLater(start, 1)), drawn));
     EXPECT_TRUE(sameCells(expected, state.game)) << "the drag reached the current board";
 
-    frame(*screen.view, state);
+    app::gameExec(state, *screen.view);
     EXPECT_TRUE(sameCells(expected, screen.shown()));
     // The blinker turns vertical as the glider moves on.
     EXPECT_TRUE(sameCells(generationsLater(expected, 1), state.game));
@@ -548,7 +506,7 @@ TEST(app, dragsBetweenClearOrRandomAndTheNextFrameReachTheNewBoard)
             SCOPED_TRACE(testing::Message() << "key " << char(key) << ", paused " << pause);
             Screen screen;
             app::State state = stateWith(glider, pause);
-            frame(*screen.view, state);
+            app::gameExec(state, *screen.view);
 
             app::gameEvHdl(state, keyDown(key));
             const Cells drawn = {{10, 5}, {11, 5}, {12, 5}};
@@ -558,7 +516,7 @@ TEST(app, dragsBetweenClearOrRandomAndTheNextFrameReachTheNewBoard)
             const game::Board expected =
                 game::createGameData(width, height, *state.game.impl);
 
-            frame(*screen.view, state);
+            app::gameExec(state, *screen.view);
             EXPECT_TRUE(sameCells(expected, screen.shown()));
             EXPECT_TRUE(sameCells(generationsLater(expected, pause ? 0 : 1), state.game));
         }
@@ -575,47 +533,37 @@ TEST(app, quitWhileRunningFinishesTheTurnWithOneMoreFrameAndStep)
                           {"window closed", eventOfType(SDL_QUIT)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        int frames = 0;
+        int turns = 0;
         game::Board lastShown;
         app::State state;
-        std::exception_ptr failure;
         // The loop's registries belong to a thread and only grow: each run gets a fresh one.
-        std::thread loop([&] {
-            try {
-                Screen screen;
-                state = stateWith(glider, false);
-                eventloop::delay = 1;
-                auto keys = [&state](const SDL_Event& ev) { app::gameEvHdl(state, ev); };
-                auto gameExec = [&] {
-                    ++frames;
-                    frame(*screen.view, state);
-                    // The request arrives in the next turn's drain.
-                    if (frames == 3) {
-                        SDL_Event ev = c.event;
-                        if (sdl::api().SDL_PushEvent(&ev) < 0)
-                            throw sdl::SDLException();
-                    }
-                    // Ends a run that does not stop as it should.
-                    if (frames == 20)
-                        state.exit = true;
-                };
-                eventloop::addEventHandler(
-                    eventloop::handler<&sdlui::GameView::eventHandler>(*screen.view));
-                eventloop::addEventHandler(eventloop::handler(keys));
-                eventloop::addRunTask(eventloop::task(gameExec));
-                eventloop::run(&state.exit);
-                lastShown = screen.shown();
-            } catch (...) {
-                failure = std::current_exception();
-            }
+        onFreshThread([&] {
+            Screen screen;
+            state = stateWith(glider, false);
+            eventloop::delay = 1;
+            // Registered ahead of the program's callables, so it runs first in every turn.
+            auto quitInTheThirdTurn = [&] {
+                ++turns;
+                // The request arrives in the next turn's drain.
+                if (turns == 3) {
+                    SDL_Event ev = c.event;
+                    if (testApi().SDL_PushEvent(&ev) < 0)
+                        throw sdl::SDLException();
+                }
+                // Ends a run that does not stop as it should.
+                if (turns == 20)
+                    state.exit = true;
+            };
+            eventloop::addRunTask(eventloop::task(quitInTheThirdTurn));
+            app::runGame(state, *screen.view);
+            lastShown = screen.shown();
         });
-        loop.join();
-        if (failure)
-            std::rethrow_exception(failure);
 
         EXPECT_TRUE(state.exit);
-        EXPECT_EQ(4, frames);
+        EXPECT_EQ(4, turns);
         EXPECT_FALSE(state.pause);
+        // Each of the four turns drew a frame and then stepped: the last frame shows the third
+        // generation, and the board holds the fourth.
         EXPECT_TRUE(sameCells(generationsLater(boardWith(glider), 3), lastShown));
         EXPECT_TRUE(sameCells(generationsLater(boardWith(glider), 4), state.game));
     }

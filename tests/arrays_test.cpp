@@ -1,4 +1,5 @@
 #include "arrays.hpp"
+#include "game.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@ using arrays::boundCorrect;
 using arrays::Cell;
 using arrays::Coord2D;
 using Board = Array2D<Cell>;
+
+// The program's board, the size most cases here use.
+constexpr std::int32_t columns = game::boardWidth;
+constexpr std::int32_t rows = game::boardHeight;
 
 TEST(arrays, coordTextForm)
 {
@@ -51,13 +56,16 @@ TEST(arrays, indexingIsRowMajor)
         std::int32_t col, row;
         std::size_t element;
     };
-    const Case cases[] = {{0, 0, 0}, {191, 0, 191}, {0, 1, 192}, {191, 107, 20735}};
+    const Case cases[] = {{0, 0, 0},
+                          {columns - 1, 0, columns - 1},
+                          {0, 1, columns},
+                          {columns - 1, rows - 1, columns * rows - 1}};
     for (const auto& c : cases) {
-        Board board(192, 108, {});
+        Board board(columns, rows, {});
         board(c.col, c.row) = true;
         EXPECT_TRUE((*board.impl)[c.element]) << Coord2D{c.col, c.row}.toString();
         EXPECT_TRUE((board[Coord2D{c.col, c.row}]));
-        EXPECT_EQ(board.impl->size(), 20736u);
+        EXPECT_EQ(board.impl->size(), std::size_t(columns * rows));
     }
 }
 
@@ -152,11 +160,16 @@ TEST(arrays, negativeSizeFails)
 
 TEST(arrays, boundCorrectFoldsOneStep)
 {
-    const Board board(192, 108, {});
+    const Board board(columns, rows, {});
     const std::pair<Coord2D, Coord2D> cases[] = {
-        {{-1, -1}, {191, 107}}, {{192, 108}, {0, 0}},   {{-1, 50}, {191, 50}},
-        {{5, 108}, {5, 0}},     {{191, 107}, {191, 107}}, {{0, 0}, {0, 0}},
-        {{-2, 0}, {191, 0}},    {{197, 3}, {0, 3}},
+        {{-1, -1}, {columns - 1, rows - 1}},
+        {{columns, rows}, {0, 0}},
+        {{-1, 50}, {columns - 1, 50}},
+        {{5, rows}, {5, 0}},
+        {{columns - 1, rows - 1}, {columns - 1, rows - 1}},
+        {{0, 0}, {0, 0}},
+        {{-2, 0}, {columns - 1, 0}},
+        {{columns + 5, 3}, {0, 3}},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(out, boundCorrect(in, board)) << in.toString();

@@ -1,5 +1,5 @@
 // Tests of the event loop against the real SDL2 library on its headless dummy video
-// driver, with events put in SDL's queue by SDL_PushEvent.
+// driver, with events put in SDL's queue by SDL_PushEvent, which only the tests call.
 //
 // The registries and `delay` belong to a thread and only grow, so every test runs its loop on a
 // new std::thread: it starts with empty registries and `delay` at 50, whatever ran before in
@@ -9,6 +9,8 @@
 #include "eventloop.hpp"
 
 #include "fresh_thread.hpp"
+#include "headless_sdl.hpp"
+#include "loaded_sdl.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +27,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Before any test: SDL runs on its dummy video driver, whatever the environment says.
-[[maybe_unused]] const bool headless = setenv("SDL_VIDEODRIVER", "dummy", 1) == 0;
-
 // Runs `body` on a new thread with SDL initialised there, and shut down after it.
 template <class Body>
 void onLoopThread(Body&& body)
 {
     onFreshThread([&] {
-        sdl::sdlInit();
-        struct QuitAtEnd {
-            ~QuitAtEnd()
-            {
-                if (sdl::_initialized())
-                    sdl::sdlQuit();
-            }
-        } quitAtEnd;
+        const Session session;
         body();
     });
 }
@@ -51,7 +43,7 @@ void push(int code)
     SDL_Event event{};
     event.type = SDL_USEREVENT;
     event.user.code = code;
-    ASSERT_EQ(1, sdl::api().SDL_PushEvent(&event));
+    ASSERT_EQ(1, testApi().SDL_PushEvent(&event));
 }
 
 // Takes every event from SDL's queue; returns the codes of the user events among them.
@@ -87,6 +79,33 @@ long long ms(Clock::duration duration)
 // A failure of the test's own, passed through `run` untouched.
 struct TaskFailure {
     int id;
+};
+
+// Two handlers, A and B, and a task that ends the run, registered in that order; each logs
+// what it is called with. A raises after logging while `fail` is set.
+struct LoggedCallables {
+    bool exit = false;
+    bool fail = false;
+    std::vector<std::string> log;
+
+    void a(const SDL_Event& event)
+    {
+        log.push_back("A" + describe(event));
+        LIFE_ASSERT(!fail);
+    }
+    void b(const SDL_Event& event) { log.push_back("B" + describe(event)); }
+    void task()
+    {
+        log.push_back("task");
+        exit = true;
+    }
+
+    void registerAll()
+    {
+        eventloop::addEventHandler(eventloop::handler<&LoggedCallables::a>(*this));
+        eventloop::addEventHandler(eventloop::handler<&LoggedCallables::b>(*this));
+        eventloop::addRunTask(eventloop::task<&LoggedCallables::task>(*this));
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -199,23 +218,15 @@ TEST(eventloop, withoutHandlersEventsAreDroppedAndTasksRunEachTurn)
 TEST(eventloop, handlersSeeEachEventInRegistrationOrderBeforeTheNextEvent)
 {
     onLoopThread([] {
-        bool exit = false;
-        std::vector<std::string> log;
-        auto a = [&](const SDL_Event& event) { log.push_back("A" + describe(event)); };
-        auto b = [&](const SDL_Event& event) { log.push_back("B" + describe(event)); };
-        auto task = [&] {
-            log.push_back("task");
-            exit = true;
-        };
-        eventloop::addEventHandler(eventloop::handler(a));
-        eventloop::addEventHandler(eventloop::handler(b));
-        eventloop::addRunTask(eventloop::task(task));
+        LoggedCallables callables;
+        callables.registerAll();
         eventloop::delay = 1;
         push(1);
         push(2);
         push(3);
-        eventloop::run(&exit);
-        EXPECT_EQ((std::vector<std::string>{"A1", "B1", "A2", "B2", "A3", "B3", "task"}), log);
+        eventloop::run(&callables.exit);
+        EXPECT_EQ((std::vector<std::string>{"A1", "B1", "A2", "B2", "A3", "B3", "task"}),
+                  callables.log);
     });
 }
 
@@ -341,37 +352,25 @@ TEST(eventloop, failingTaskEndsRunUnchangedAndTheRegistriesStay)
 TEST(eventloop, failingHandlerEndsRunAndLeavesTheRestQueued)
 {
     onLoopThread([] {
-        bool exit = false;
-        bool fail = true;
-        std::vector<std::string> log;
-        auto a = [&](const SDL_Event& event) {
-            log.push_back("A" + describe(event));
-            LIFE_ASSERT(!fail);
-        };
-        auto b = [&](const SDL_Event& event) { log.push_back("B" + describe(event)); };
-        auto task = [&] {
-            log.push_back("task");
-            exit = true;
-        };
-        eventloop::addEventHandler(eventloop::handler(a));
-        eventloop::addEventHandler(eventloop::handler(b));
-        eventloop::addRunTask(eventloop::task(task));
+        LoggedCallables callables;
+        callables.fail = true;
+        callables.registerAll();
         eventloop::delay = 1;
         push(1);
         push(2);
         try {
-            eventloop::run(&exit);
+            eventloop::run(&callables.exit);
             ADD_FAILURE() << "run returned";
         } catch (const failure::AssertionFailure& failed) {
             EXPECT_STREQ("assertion failed: !fail", failed.what());
         }
-        EXPECT_EQ((std::vector<std::string>{"A1"}), log);
+        EXPECT_EQ((std::vector<std::string>{"A1"}), callables.log);
 
         // The second event is still queued, and the same registrations take it next time.
-        fail = false;
-        log.clear();
-        eventloop::run(&exit);
-        EXPECT_EQ((std::vector<std::string>{"A2", "B2", "task"}), log);
+        callables.fail = false;
+        callables.log.clear();
+        eventloop::run(&callables.exit);
+        EXPECT_EQ((std::vector<std::string>{"A2", "B2", "task"}), callables.log);
     });
 }
 
@@ -391,26 +390,27 @@ TEST(eventloop, sameObjectAndFunctionRegisterOnce)
     onLoopThread([] {
         Counter first;
         Counter second;
-        const std::string duplicate = "assertion failed: !registered(registry, entry)";
+        // `registerAgain` must fail the registries' assertion.
+        const auto expectRefused = [](auto registerAgain, const char* what) {
+            try {
+                registerAgain();
+                ADD_FAILURE() << what << " registered twice";
+            } catch (const failure::AssertionFailure& failed) {
+                EXPECT_STREQ("assertion failed: !registered(registry, entry)", failed.what());
+            }
+        };
 
         eventloop::addRunTask(eventloop::task<&Counter::tick>(first));
-        try {
-            eventloop::addRunTask(eventloop::task<&Counter::tick>(first));
-            ADD_FAILURE() << "a task registered twice";
-        } catch (const failure::AssertionFailure& failed) {
-            EXPECT_EQ(duplicate, failed.what());
-        }
+        expectRefused([&] { eventloop::addRunTask(eventloop::task<&Counter::tick>(first)); },
+                      "a task");
         // The same function on another object, and another function on the same object.
         EXPECT_NO_THROW(eventloop::addRunTask(eventloop::task<&Counter::tick>(second)));
         EXPECT_NO_THROW(eventloop::addRunTask(eventloop::task<&Counter::tock>(first)));
 
         eventloop::addEventHandler(eventloop::handler<&Counter::onEvent>(first));
-        try {
-            eventloop::addEventHandler(eventloop::handler<&Counter::onEvent>(first));
-            ADD_FAILURE() << "a handler registered twice";
-        } catch (const failure::AssertionFailure& failed) {
-            EXPECT_EQ(duplicate, failed.what());
-        }
+        expectRefused(
+            [&] { eventloop::addEventHandler(eventloop::handler<&Counter::onEvent>(first)); },
+            "a handler");
         EXPECT_NO_THROW(eventloop::addEventHandler(eventloop::handler<&Counter::onEvent>(second)));
         EXPECT_NO_THROW(
             eventloop::addEventHandler(eventloop::handler<&Counter::onOtherEvent>(first)));

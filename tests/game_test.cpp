@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace arrays {
 
@@ -24,6 +26,10 @@ using game::Board;
 using game::Coord2D;
 using Changes = std::vector<Coord2D>;
 
+// The program's board, on which most cases here run.
+constexpr std::int32_t columns = game::boardWidth;
+constexpr std::int32_t rows = game::boardHeight;
+
 Board boardWith(std::int32_t width, std::int32_t height, const std::vector<Coord2D>& live)
 {
     Board board = game::createGameData(width, height, false);
@@ -32,13 +38,13 @@ Board boardWith(std::int32_t width, std::int32_t height, const std::vector<Coord
     return board;
 }
 
+// The live cells by row, then by column: the order of a change list.
 std::vector<Coord2D> liveInScanOrder(const Board& board)
 {
-    std::vector<Coord2D> live;
-    for (std::int32_t row = 0; row < board.height; ++row)
-        for (std::int32_t col = 0; col < board.width; ++col)
-            if (board(col, row))
-                live.push_back({col, row});
+    std::vector<Coord2D> live = game::livingCells(board);
+    std::sort(live.begin(), live.end(), [](Coord2D a, Coord2D b) {
+        return std::pair(a.row, a.col) < std::pair(b.row, b.col);
+    });
     return live;
 }
 
@@ -54,18 +60,19 @@ struct StepCase {
 TEST(game, stepsOfKnownPatterns)
 {
     const StepCase cases[] = {
-        {"all dead", 192, 108, {}, {}, {}},
-        {"block", 192, 108, {{5, 5}, {6, 5}, {5, 6}, {6, 6}}, {{5, 5}, {6, 5}, {5, 6}, {6, 6}}, {}},
-        {"block across the corners", 192, 108,
-         {{0, 0}, {191, 0}, {0, 107}, {191, 107}},
-         {{0, 0}, {191, 0}, {0, 107}, {191, 107}}, {}},
-        {"blinker", 192, 108, {{99, 50}, {100, 50}, {101, 50}},
+        {"all dead", columns, rows, {}, {}, {}},
+        {"block", columns, rows, {{5, 5}, {6, 5}, {5, 6}, {6, 6}},
+         {{5, 5}, {6, 5}, {5, 6}, {6, 6}}, {}},
+        {"block across the corners", columns, rows,
+         {{0, 0}, {columns - 1, 0}, {0, rows - 1}, {columns - 1, rows - 1}},
+         {{0, 0}, {columns - 1, 0}, {0, rows - 1}, {columns - 1, rows - 1}}, {}},
+        {"blinker", columns, rows, {{99, 50}, {100, 50}, {101, 50}},
          {{100, 49}, {100, 50}, {100, 51}},
          {{100, 49}, {99, 50}, {101, 50}, {100, 51}}},
-        {"blinker across the side edges", 192, 108, {{191, 5}, {0, 5}, {1, 5}},
+        {"blinker across the side edges", columns, rows, {{columns - 1, 5}, {0, 5}, {1, 5}},
          {{0, 4}, {0, 5}, {0, 6}},
-         {{0, 4}, {1, 5}, {191, 5}, {0, 6}}},
-        {"glider", 192, 108, {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+         {{0, 4}, {1, 5}, {columns - 1, 5}, {0, 6}}},
+        {"glider", columns, rows, {{1, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
          {{2, 1}, {0, 1}, {1, 2}, {2, 2}, {1, 3}},
          {{1, 0}, {0, 1}, {0, 2}, {1, 3}}},
         {"1 x 1 live cell counts itself eight times", 1, 1, {{0, 0}}, {}, {{0, 0}}},
@@ -95,8 +102,8 @@ TEST(game, stepsOfKnownPatterns)
 
 TEST(game, blinkerTurnsBackWithTheSameChanges)
 {
-    Board current = boardWith(192, 108, {{99, 50}, {100, 50}, {101, 50}});
-    Board next = game::createGameData(192, 108, false);
+    Board current = boardWith(columns, rows, {{99, 50}, {100, 50}, {101, 50}});
+    Board next = game::createGameData(columns, rows, false);
     const Changes first = game::tick(current, next);
     std::swap(current, next);
     const Changes second = game::tick(current, next);
@@ -112,7 +119,8 @@ TEST(game, gliderTravelsDiagonallyAcrossTheWrappedCorner)
     struct Case {
         std::int32_t width, height, startCol, startRow;
     };
-    const Case cases[] = {{192, 108, 10, 20}, {192, 108, 189, 105}, {7, 9, 5, 7}};
+    const Case cases[] = {
+        {columns, rows, 10, 20}, {columns, rows, columns - 3, rows - 3}, {7, 9, 5, 7}};
     for (const auto& c : cases) {
         auto at = [&](std::int32_t dx, std::int32_t dy) {
             std::vector<Coord2D> cells;
@@ -135,9 +143,10 @@ TEST(game, gliderTravelsDiagonallyAcrossTheWrappedCorner)
 }
 
 // The rule written independently: neighbours by remainder, each of the eight offsets counted.
-Board independentStep(const Board& b)
+// Writes the next generation into `next` and returns the changed cells in scan order.
+Changes independentTick(const Board& b, Board& next)
 {
-    Board out = game::createGameData(b.width, b.height, false);
+    Changes changes;
     for (std::int32_t r = 0; r < b.height; ++r)
         for (std::int32_t c = 0; c < b.width; ++c) {
             int n = 0;
@@ -145,32 +154,11 @@ Board independentStep(const Board& b)
                 for (int dc = -1; dc <= 1; ++dc)
                     if (dr != 0 || dc != 0)
                         n += b((c + dc + b.width) % b.width, (r + dr + b.height) % b.height);
-            out(c, r) = n == 3 || (n == 2 && b(c, r));
+            next(c, r) = n == 3 || (n == 2 && b(c, r));
+            if (bool(next(c, r)) != bool(b(c, r)))
+                changes.push_back({c, r});
         }
-    return out;
-}
-
-TEST(game, tickAgreesWithAnIndependentRuleOnRandomBoards)
-{
-    std::mt19937 random(2024);
-    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 1}, {1, 3},
-                                         {3, 3}, {5, 2}, {17, 4}, {64, 3}, {65, 66}, {192, 108}};
-    for (const auto& [w, h] : sizes) {
-        Board current = game::createGameData(w, h, true);
-        Board next = game::createGameData(w, h, false);
-        for (int generation = 0; generation < 5; ++generation) {
-            const Board expected = independentStep(current);
-            const Changes changes = game::tick(current, next);
-            ASSERT_EQ(*expected.impl, *next.impl) << w << " x " << h << " gen " << generation;
-            Changes expectedChanges;
-            for (std::int32_t r = 0; r < h; ++r)
-                for (std::int32_t c = 0; c < w; ++c)
-                    if (bool(current(c, r)) != bool(expected(c, r)))
-                        expectedChanges.push_back({c, r});
-            ASSERT_EQ(expectedChanges, changes) << w << " x " << h << " gen " << generation;
-            std::swap(current, next);
-        }
-    }
+    return changes;
 }
 
 // A board whose cells are each live with probability `density`, drawn from `random`.
@@ -183,44 +171,56 @@ Board randomBoard(std::int32_t width, std::int32_t height, double density, std::
     return board;
 }
 
-// The fast step and the literal reference step run side by side from the same random boards
-// for several generations; the next boards and the change lists must be identical. The sizes
+// The fast step and an oracle run side by side from the same random boards for several
+// generations; the next boards and the change lists must be identical. The oracles are the rule
+// written independently above and the literal reference step that the game keeps. The sizes
 // cover the boards where neighbours fold onto one another (fewer than three columns or rows),
 // widths and heights on either side of multiples of 8 and 64 (the fast step packs the board
 // into 8 × 8 tiles and works on words of 64 cells), and the program's board.
-TEST(game, tickMatchesTheReferenceOnRandomBoards)
+TEST(game, tickMatchesEachOracleOnRandomBoards)
 {
+    struct Oracle {
+        const char* name;
+        Changes (*step)(const Board& current, Board& next);
+    };
+    const Oracle oracles[] = {{"independent rule", independentTick},
+                              {"reference tick", game::referenceTick}};
     const std::pair<std::int32_t, std::int32_t> sizes[] = {
         {0, 0},    {0, 3},    {4, 0},    {1, 1},    {1, 2},    {2, 1},    {1, 9},
         {9, 1},    {2, 2},    {2, 7},    {7, 2},    {3, 1},    {1, 3},    {3, 3},
-        {2, 64},   {3, 65},   {8, 8},    {8, 1},    {1, 8},    {7, 9},    {9, 7},
-        {16, 17},  {15, 16},  {63, 5},   {64, 3},   {65, 7},   {64, 1},   {65, 2},
-        {127, 9},  {128, 4},  {129, 11}, {130, 1},  {192, 108}, {200, 13}, {257, 6},
-        {383, 17}, {448, 3},
+        {5, 2},    {17, 4},   {2, 64},   {3, 65},   {8, 8},    {8, 1},    {1, 8},
+        {7, 9},    {9, 7},    {16, 17},  {15, 16},  {63, 5},   {64, 3},   {65, 7},
+        {65, 66},  {64, 1},   {65, 2},   {127, 9},  {128, 4},  {129, 11}, {130, 1},
+        {200, 13}, {257, 6},  {383, 17}, {448, 3},  {columns, rows},
     };
     const double densities[] = {0.05, 0.5, 0.9};
     constexpr int generations = 6;
-    std::uint32_t seed = 1;
-    for (const auto& [width, height] : sizes) {
-        for (const double density : densities) {
-            std::mt19937 random(seed++);
-            Board current = randomBoard(width, height, density, random);
-            Board expectedCurrent = game::createGameData(width, height, *current.impl);
-            // Whatever `next` holds before the step must not matter: give each side other cells.
-            Board next = randomBoard(width, height, 0.5, random);
-            Board expectedNext = randomBoard(width, height, 0.5, random);
-            for (int generation = 1; generation <= generations; ++generation) {
-                const std::string where = std::to_string(width) + " x " + std::to_string(height) +
-                                          ", density " + std::to_string(density) + ", seed " +
-                                          std::to_string(seed - 1) + ", generation " +
-                                          std::to_string(generation);
-                const Changes expectedChanges = game::referenceTick(expectedCurrent, expectedNext);
-                const Changes changes = game::tick(current, next);
-                ASSERT_EQ(game::matrixToString(expectedNext), game::matrixToString(next)) << where;
-                ASSERT_EQ(expectedChanges, changes) << where;
-                ASSERT_EQ(*expectedCurrent.impl, *current.impl) << where << ": only read";
-                std::swap(current, next);
-                std::swap(expectedCurrent, expectedNext);
+    for (const Oracle& oracle : oracles) {
+        std::uint32_t seed = 1;
+        for (const auto& [width, height] : sizes) {
+            for (const double density : densities) {
+                std::mt19937 random(seed++);
+                Board current = randomBoard(width, height, density, random);
+                Board expectedCurrent = game::createGameData(width, height, *current.impl);
+                // Whatever `next` holds before the step must not matter: give each side other
+                // cells.
+                Board next = randomBoard(width, height, 0.5, random);
+                Board expectedNext = randomBoard(width, height, 0.5, random);
+                for (int generation = 1; generation <= generations; ++generation) {
+                    const std::string where =
+                        std::string(oracle.name) + ", " + std::to_string(width) + " x " +
+                        std::to_string(height) + ", density " + std::to_string(density) +
+                        ", seed " + std::to_string(seed - 1) + ", generation " +
+                        std::to_string(generation);
+                    const Changes expectedChanges = oracle.step(expectedCurrent, expectedNext);
+                    const Changes changes = game::tick(current, next);
+                    ASSERT_EQ(game::matrixToString(expectedNext), game::matrixToString(next))
+                        << where;
+                    ASSERT_EQ(expectedChanges, changes) << where;
+                    ASSERT_EQ(*expectedCurrent.impl, *current.impl) << where << ": only read";
+                    std::swap(current, next);
+                    std::swap(expectedCurrent, expectedNext);
+                }
             }
         }
     }
@@ -258,22 +258,24 @@ TEST(game, livingCellsInColumnOrder)
 
 TEST(game, createAllDead)
 {
-    const Board board = game::createGameData(192, 108, false);
-    EXPECT_EQ(192, board.width);
-    EXPECT_EQ(108, board.height);
-    ASSERT_EQ(20736u, board.impl->size());
+    const Board board = game::createGameData(columns, rows, false);
+    EXPECT_EQ(columns, board.width);
+    EXPECT_EQ(rows, board.height);
+    ASSERT_EQ(std::size_t(columns * rows), board.impl->size());
     EXPECT_EQ(0, std::count(board.impl->begin(), board.impl->end(), Cell{true}));
 }
 
 TEST(game, createRandomIsAboutHalfLive)
 {
-    const Board board = game::createGameData(192, 108, true);
-    ASSERT_EQ(20736u, board.impl->size());
+    const Board board = game::createGameData(columns, rows, true);
+    const std::size_t cells = std::size_t(columns * rows);
+    ASSERT_EQ(cells, board.impl->size());
     const auto live = std::count_if(board.impl->begin(), board.impl->end(),
                                     [](Cell c) { return bool(c); });
-    // Twelve standard deviations (72 cells each) either side of one half.
-    EXPECT_NEAR(10368, live, 864);
-    EXPECT_NE(*board.impl, *game::createGameData(192, 108, true).impl)
+    // Twelve standard deviations (half the square root of the cell count each) either side of
+    // one half: 10368 ± 864 on the 20736 cells of the 192 × 108 board.
+    EXPECT_NEAR(double(cells) / 2, double(live), 6 * std::sqrt(double(cells)));
+    EXPECT_NE(*board.impl, *game::createGameData(columns, rows, true).impl)
         << "two random boards in a row came out equal";
 }
 
@@ -309,8 +311,8 @@ TEST(game, textForm)
     EXPECT_EQ("\n\n_", game::matrixToString(game::createGameData(1, 1, false)));
     EXPECT_EQ("\n", game::matrixToString(game::createGameData(0, 0, false)));
     EXPECT_EQ("\n", game::matrixToString(0, 4, {}));
-    const std::string big = game::matrixToString(game::createGameData(192, 108, true));
-    EXPECT_EQ(1u + 108u * 193u, big.size());
+    const std::string big = game::matrixToString(game::createGameData(columns, rows, true));
+    EXPECT_EQ(std::size_t(1 + rows * (columns + 1)), big.size());
 }
 
 TEST(game, textFormNeedsMatchingSize)

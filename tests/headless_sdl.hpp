@@ -1,13 +1,14 @@
 #pragma once
-// SDL for the tests that draw: its dummy video driver, which needs no display, and the software
-// renderer, whose frames can be read back from the window's surface.
+// SDL for the tests: its dummy video driver, which needs no display, and the software renderer,
+// whose frames can be read back from the window's surface.
 
 #include "sdl.hpp"
 
 #include <cstdlib>
 #include <memory>
 
-// SDL initialised on those drivers for the scope, shut down at its end.
+// SDL initialised on those drivers for the scope, shut down at its end unless the scope shut it
+// down itself.
 class Session {
 public:
     Session()
@@ -18,7 +19,11 @@ public:
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
-    ~Session() { sdl::sdlQuit(); }
+    ~Session()
+    {
+        if (sdl::_initialized())
+            sdl::sdlQuit();
+    }
 };
 
 struct WindowRelease {

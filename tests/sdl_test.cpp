@@ -10,6 +10,8 @@
 #include "sdl.hpp"
 
 #include "fresh_thread.hpp"
+#include "headless_sdl.hpp"
+#include "loaded_sdl.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,6 @@
 #include <windows.h>
 
 #include <random>
-#else
-#include <dlfcn.h>
 #endif
 #include <unistd.h>
 
@@ -44,19 +44,6 @@ namespace {
 [[maybe_unused]] const bool headless = setenv("SDL_VIDEODRIVER", "dummy", 1) == 0;
 
 const std::string loadFailureHeader = "Failed to load one or more shared libraries:";
-
-// SDL initialised on this thread for the scope, shut down at its end.
-class SdlSession {
-public:
-    SdlSession() { sdl::sdlInit(); }
-    ~SdlSession()
-    {
-        if (sdl::_initialized())
-            sdl::sdlQuit();
-    }
-    SdlSession(const SdlSession&) = delete;
-    SdlSession& operator=(const SdlSession&) = delete;
-};
 
 // A window and its renderer on the dummy driver, released in the required order.
 class Canvas {
@@ -97,35 +84,6 @@ const std::string libraryWithoutSdl = "kernel32.dll";
 // Where the program looks for SDL2, and the file name it loads there.
 const std::string libraryFolder = "3rd\\lib\\win32\\";
 const std::string sdlFileName = "sdl2.dll";
-
-// The SDL2 library that the facade loaded, as the process holds it; null before any load.
-HMODULE loadedSdl()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(sdl::api().SDL_Init), &module);
-    return module;
-}
-
-// Where the process found the SDL2 library that the facade loaded.
-std::string loadedSdlFile()
-{
-    HMODULE module = loadedSdl();
-    wchar_t name[MAX_PATH];
-    const DWORD length = module ? GetModuleFileNameW(module, name, MAX_PATH) : 0;
-    return fs::path(std::wstring(name, length)).string();
-}
-
-// An SDL2 function outside the facade's table, from the library the facade loaded.
-template <class Function>
-Function* sdlFunction(const char* name)
-{
-    HMODULE module = loadedSdl();
-    if (!module)
-        return nullptr;
-    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 fs::path programFolder()
 {
@@ -172,27 +130,6 @@ const std::string libraryWithoutSdl = "libm.so.6";
 // Where the program looks for SDL2 first, and the file name it loads there.
 const std::string libraryFolder = "3rd/lib/linux/";
 const std::string sdlFileName = "libSDL2-2.0.so.0";
-
-// Where the process found the SDL2 library that the facade loaded.
-std::string loadedSdlFile()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(sdl::api().SDL_Init), &info) == 0 || !info.dli_fname)
-        return {};
-    return info.dli_fname;
-}
-
-// An SDL2 function outside the facade's table, from the library the facade loaded.
-template <class Function>
-Function* sdlFunction(const char* name)
-{
-    void* library = dlopen(loadedSdlFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!library)
-        return nullptr;
-    void* address = dlsym(library, name);
-    dlclose(library);
-    return reinterpret_cast<Function*>(address);
-}
 
 fs::path programFolder()
 {
@@ -448,7 +385,7 @@ TEST(sdl, initAfterQuitInitialisesAgainWithoutReloading)
 
         // A reload would break loadLib's assertion that nothing is loaded yet.
         sdl::sdlInit();
-        const SdlSession quitAtEnd;
+        const Session quitAtEnd;
         EXPECT_TRUE(sdl::_isLoaded());
         EXPECT_TRUE(sdl::_initialized());
         EXPECT_EQ(init, sdl::api().SDL_Init);
@@ -482,7 +419,7 @@ TEST(sdl, initFailureRaisesSdlErrorWithSdlsText)
         EXPECT_FALSE(sdl::_initialized());
     }
     // With a driver that exists, the same thread initialises normally.
-    const SdlSession session;
+    const Session session;
     EXPECT_TRUE(sdl::_initialized());
 }
 
@@ -491,7 +428,7 @@ TEST(sdl, initFailureRaisesSdlErrorWithSdlsText)
 
 TEST(sdl, drawingOperationsReturnTheRendererTheyWereGiven)
 {
-    const SdlSession session;
+    const Session session;
     const Canvas canvas;
     int w = 0;
     int h = 0;
@@ -525,33 +462,37 @@ TEST(sdl, drawingOperationsReturnTheRendererTheyWereGiven)
 
 TEST(sdl, drawingReachesTheRendererWithArgumentsInOrder)
 {
-    const SdlSession session;
+    const Session session;
     const Canvas canvas;
     SDL_Renderer* const renderer = canvas.renderer;
     const auto pixels = [&] {
         std::vector<std::uint32_t> read(Canvas::width * Canvas::height);
-        EXPECT_EQ(0, sdl::api().SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+        EXPECT_EQ(0, testApi().SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                                      read.data(), Canvas::width * 4));
         return read;
     };
-    const auto at = [](const std::vector<std::uint32_t>& read, int x, int y) {
-        return read[std::size_t(y * Canvas::width + x)];
+    struct Pixel {
+        int x, y;
+        std::uint32_t argb;
+    };
+    // Every pixel named in `expected`, against the output as it stands now.
+    const auto expectPixels = [&](const std::vector<Pixel>& expected) {
+        const std::vector<std::uint32_t> read = pixels();
+        for (const Pixel& p : expected)
+            EXPECT_EQ(p.argb, read[std::size_t(p.y * Canvas::width + p.x)])
+                << "at (" << p.x << ", " << p.y << ")";
     };
 
     sdl::clear(sdl::setDrawColor(renderer, 0x10, 0x20, 0x30, 0xff));
     const SDL_Rect rect{5, 6, 3, 2}; // x 5..7, y 6..7
     sdl::fillRect(sdl::setDrawColor(renderer, 0xc8, 0x64, 0x32, 0xff), &rect);
     sdl::drawLine(sdl::setDrawColor(renderer, 0x01, 0x02, 0x03, 0xff), 0, 15, 9, 15);
-    auto read = pixels();
-    EXPECT_EQ(0xff102030u, at(read, 0, 0));
-    EXPECT_EQ(0xffc86432u, at(read, 5, 6));
-    EXPECT_EQ(0xffc86432u, at(read, 7, 7));
-    EXPECT_EQ(0xff102030u, at(read, 8, 7));
-    EXPECT_EQ(0xff102030u, at(read, 5, 8));
-    EXPECT_EQ(0xff010203u, at(read, 0, 15));
-    EXPECT_EQ(0xff010203u, at(read, 9, 15));
-    EXPECT_EQ(0xff102030u, at(read, 10, 15));
-    EXPECT_EQ(0xff102030u, at(read, 0, 16));
+    constexpr std::uint32_t cleared = 0xff102030u;
+    constexpr std::uint32_t filled = 0xffc86432u;
+    constexpr std::uint32_t line = 0xff010203u;
+    expectPixels({{0, 0, cleared}, {5, 6, filled}, {7, 7, filled}, {8, 7, cleared},
+                  {5, 8, cleared}, {0, 15, line}, {9, 15, line}, {10, 15, cleared},
+                  {0, 16, cleared}});
 
     // Once something is drawn, the output size is the window's size in pixels.
     int w = -1;
@@ -566,30 +507,29 @@ TEST(sdl, drawingReachesTheRendererWithArgumentsInOrder)
     // swapped would start it at (12, 6) and (5, 0).) The logical size goes back to 0 × 0, none,
     // for reading, so that the read covers the whole output.
     const SDL_Rect one{0, 0, 1, 1};
-    const auto drawOneLogicalPixel = [&](bool integerScale) {
+    constexpr std::uint32_t white = 0xffffffffu;
+    constexpr std::uint32_t black = 0xff000000u;
+    struct Scaling {
+        bool integerScale;
+        std::vector<Pixel> expected;
+    };
+    const Scaling scalings[] = {
+        {true, {{14, 4, white}, {15, 5, white}, {16, 6, black}, {13, 4, black}, {14, 3, black}}},
+        {false, {{10, 0, white}, {11, 1, white}, {9, 0, black}, {13, 3, black}, {14, 4, black}}},
+    };
+    for (const Scaling& scaling : scalings) {
+        SCOPED_TRACE(testing::Message() << "integer scale " << scaling.integerScale);
         sdl::clear(sdl::setDrawColor(renderer, 0, 0, 0, 0xff));
-        sdl::setIntegerScale(sdl::setLogicalSize(renderer, 18, 20), integerScale);
+        sdl::setIntegerScale(sdl::setLogicalSize(renderer, 18, 20), scaling.integerScale);
         sdl::fillRect(sdl::setDrawColor(renderer, 0xff, 0xff, 0xff, 0xff), &one);
         sdl::setLogicalSize(renderer, 0, 0);
-        return pixels();
-    };
-    read = drawOneLogicalPixel(true);
-    EXPECT_EQ(0xffffffffu, at(read, 14, 4));
-    EXPECT_EQ(0xffffffffu, at(read, 15, 5));
-    EXPECT_EQ(0xff000000u, at(read, 16, 6));
-    EXPECT_EQ(0xff000000u, at(read, 13, 4));
-    EXPECT_EQ(0xff000000u, at(read, 14, 3));
-    read = drawOneLogicalPixel(false);
-    EXPECT_EQ(0xffffffffu, at(read, 10, 0));
-    EXPECT_EQ(0xffffffffu, at(read, 11, 1));
-    EXPECT_EQ(0xff000000u, at(read, 9, 0));
-    EXPECT_EQ(0xff000000u, at(read, 13, 3));
-    EXPECT_EQ(0xff000000u, at(read, 14, 4));
+        expectPixels(scaling.expected);
+    }
 }
 
 TEST(sdl, windowAndDisplayQueries)
 {
-    const SdlSession session;
+    const Session session;
     const Canvas canvas;
     const std::uint32_t id = sdl::getID(canvas.window);
     EXPECT_NE(0u, id);
@@ -598,14 +538,14 @@ TEST(sdl, windowAndDisplayQueries)
     // The dummy driver's one display has an all-zero desktop mode; asking succeeds.
     EXPECT_NO_THROW(sdl::getDesktopDisplayMode(0));
     // createRenderer hands back the renderer SDL made for the window.
-    EXPECT_EQ(canvas.renderer, sdl::api().SDL_GetRenderer(canvas.window));
+    EXPECT_EQ(canvas.renderer, testApi().SDL_GetRenderer(canvas.window));
     EXPECT_EQ(canvas.window, sdl::throwIfNull(canvas.window));
     EXPECT_EQ(canvas.renderer, sdl::throwIfNull(canvas.renderer));
 }
 
 TEST(sdl, failedCallsRaiseSdlExceptionWithSdlsText)
 {
-    const SdlSession session;
+    const Session session;
     const Canvas canvas; // its window has a renderer already
     // Handles that are not null but that SDL rejects: SDL checks a magic word at their start.
     alignas(std::max_align_t) static std::array<unsigned char, 1024> bogus{};
@@ -646,7 +586,7 @@ TEST(sdl, failedCallsRaiseSdlExceptionWithSdlsText)
 
 TEST(sdl, throwIfNullRaisesWithCurrentTextAndPassesHandlesThrough)
 {
-    const SdlSession session;
+    const Session session;
     setSdlError("the text of the moment");
     EXPECT_EQ("the text of the moment",
               sdlExceptionText([] { sdl::throwIfNull(static_cast<SDL_Window*>(nullptr)); }));
@@ -657,7 +597,7 @@ TEST(sdl, throwIfNullRaisesWithCurrentTextAndPassesHandlesThrough)
 TEST(sdl, releaseOfNullMakesNoCallAndRaisesNothing)
 {
     {
-        const SdlSession session;
+        const Session session;
         // SDL_DestroyWindow(NULL) and SDL_DestroyRenderer(NULL) would replace SDL's error text.
         setSdlError("untouched");
         EXPECT_NO_THROW(sdl::release(static_cast<SDL_Window*>(nullptr)));
@@ -676,14 +616,14 @@ TEST(sdl, releaseOfNullMakesNoCallAndRaisesNothing)
 
 TEST(sdl, releaseDestroysTheHandle)
 {
-    const SdlSession session;
+    const Session session;
     SDL_Window* window =
         sdl::createWindow("x", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 8, 8, 0);
     SDL_Renderer* renderer = sdl::createRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_EQ(renderer, sdl::api().SDL_GetRenderer(window));
+    ASSERT_EQ(renderer, testApi().SDL_GetRenderer(window));
     sdl::release(renderer);
     // The window no longer has a renderer, and takes a new one.
-    EXPECT_EQ(nullptr, sdl::api().SDL_GetRenderer(window));
+    EXPECT_EQ(nullptr, testApi().SDL_GetRenderer(window));
     renderer = sdl::createRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     sdl::release(renderer);
     sdl::release(window);
@@ -745,7 +685,7 @@ TEST(sdl, operationsAssertAfterQuit)
 TEST(sdl, loadLibAssertsWhenAlreadyLoaded)
 {
     {
-        const SdlSession session;
+        const Session session;
         EXPECT_EQ("assertion failed: !_loaded",
                   messageOf<failure::AssertionFailure>([] { sdl::loadLib(); }));
         EXPECT_EQ("assertion failed: !_loaded",
@@ -763,58 +703,47 @@ TEST(sdl, loadLibAssertsWhenAlreadyLoaded)
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-TEST(sdl, absentLibraryNamesTheCandidateAndTheSystemsReason)
+// A location list that loads nothing: the failure names every candidate, trimmed and in
+// order, each with its reason. An empty name is never handed to the loader: some loaders
+// answer it with the running program itself, which would then be searched for SDL's entry
+// points.
+TEST(sdl, locationListThatLoadsNothingNamesEveryCandidateWithItsReason)
 {
-    onFreshThread([] {
-        const std::string candidate = "/nonexistent/life-sdl-test/libabsent.so.0";
-        const auto message =
-            messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(candidate); });
-        ASSERT_TRUE(message);
-        const auto lines = linesOf(*message);
-        ASSERT_EQ(2u, lines.size()) << *message;
-        EXPECT_EQ(loadFailureHeader, lines[0]);
-        const std::string reason = reasonIn(lines[1], candidate);
-        EXPECT_FALSE(reason.empty());
-        expectReasonForMissingFile(reason, candidate);
-        EXPECT_FALSE(sdl::_isLoaded());
-    });
-}
-
-TEST(sdl, absentCandidatesAreReportedInOrderAndTrimmed)
-{
-    onFreshThread([] {
-        const std::string first = "/nonexistent/life-sdl-test/libfirst.so";
-        const std::string second = "libabsent-life-sdl-test.so.0"; // searched for by the system
-        const auto message = messageOf<sdl::LibraryLoadError>(
-            [&] { sdl::loadLib(" \t" + first + "  ,\n\t " + second + " \r\n"); });
-        ASSERT_TRUE(message);
-        const auto lines = linesOf(*message);
-        ASSERT_EQ(3u, lines.size()) << *message;
-        EXPECT_EQ(loadFailureHeader, lines[0]);
-        const std::string firstReason = reasonIn(lines[1], first);
-        const std::string secondReason = reasonIn(lines[2], second);
-        expectReasonForMissingFile(firstReason, first);
-        expectReasonForMissingFile(secondReason, second);
-        EXPECT_FALSE(sdl::_isLoaded());
-    });
-}
-
-// Some loaders answer an empty name with the running program itself, which would then be
-// searched for SDL's entry points.
-TEST(sdl, emptyCandidateIsAFailedLoadNotTheProgram)
-{
-    onFreshThread([] {
-        const std::string absent = "/nonexistent/life-sdl-test/libabsent.so";
-        EXPECT_EQ(loadFailureHeader + "\n\t - no library name",
-                  messageOf<sdl::LibraryLoadError>([] { sdl::loadLib("  "); }));
-        const auto message =
-            messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(absent + ", "); });
-        ASSERT_TRUE(message);
-        const auto lines = linesOf(*message);
-        ASSERT_EQ(3u, lines.size()) << *message;
-        EXPECT_EQ("\t - no library name", lines[2]);
-        EXPECT_FALSE(sdl::_isLoaded());
-    });
+    const std::string absent = "/nonexistent/life-sdl-test/libabsent.so.0";
+    const std::string first = "/nonexistent/life-sdl-test/libfirst.so";
+    const std::string searched = "libabsent-life-sdl-test.so.0"; // searched for by the system
+    struct Case {
+        const char* what;
+        std::string locations;
+        std::vector<std::string> candidates; // as the failure names them
+    };
+    const Case cases[] = {
+        {"an absent file", absent, {absent}},
+        {"two absent ones, in order and trimmed",
+         " \t" + first + "  ,\n\t " + searched + " \r\n",
+         {first, searched}},
+        {"only white space", "  ", {""}},
+        {"an absent file and an empty name", absent + ", ", {absent, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onFreshThread([&] {
+            const auto message =
+                messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(c.locations); });
+            ASSERT_TRUE(message);
+            const auto lines = linesOf(*message);
+            ASSERT_EQ(c.candidates.size() + 1, lines.size()) << *message;
+            EXPECT_EQ(loadFailureHeader, lines[0]);
+            for (std::size_t i = 0; i < c.candidates.size(); ++i) {
+                const std::string reason = reasonIn(lines[i + 1], c.candidates[i]);
+                if (c.candidates[i].empty())
+                    EXPECT_EQ("no library name", reason);
+                else
+                    expectReasonForMissingFile(reason, c.candidates[i]);
+            }
+            EXPECT_FALSE(sdl::_isLoaded());
+        });
+    }
 }
 
 TEST(sdl, failedLoadLeavesTheThreadFreeToLoad)

@@ -1,18 +1,14 @@
 #include "sdlui.hpp"
 
-#include "headless_sdl.hpp"
 #include "mouse_events.hpp"
+#include "screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,122 +20,29 @@ using mouse_events::press;
 using mouse_events::release;
 
 using arrays::Coord2D;
+using screen::background;
+using screen::Frame;
+using screen::gridLine;
+using screen::live;
+using screen::makeWindow;
+using screen::pitch;
+using screen::Screen;
 
+// The program's board, whose size every case here draws and edits.
+constexpr std::int32_t columns = game::boardWidth;
+constexpr std::int32_t rows = game::boardHeight;
+// The smallest window's size in pixels per cell, as the minimum window size uses it.
+constexpr int minimumPitch = static_cast<int>(sdlui::minimumPitch);
+// The pixel positions of the drags and of the cell edges below are written out for this pitch,
+// the 1280 × 720 window's on the 192 × 108 board, as they are easiest to check by hand.
+static_assert(pitch == 6);
 
-OwnedWindow makeWindow()
-{
-    return OwnedWindow(sdl::createWindow("sdlui test", 0, 0, 1280, 720, 0));
-}
-
-// A view of a new 1280 × 720 window; `window` receives the window, which the view owns.
-std::unique_ptr<sdlui::GameView> makeView(SDL_Window*& window)
-{
-    OwnedWindow owned = makeWindow();
-    auto view = std::make_unique<sdlui::GameView>(owned.get());
-    window = owned.release();
-    return view;
-}
-
-struct Colour {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-    friend bool operator==(const Colour&, const Colour&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Colour& c)
-    {
-        return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-    }
-};
-
-constexpr Colour background{0, 0, 0};
-constexpr Colour live{255, 0, 0};
-constexpr Colour gridLine{0, 0, 65};
-
-// The pixels of the renderer's output as they stand now. The software renderer keeps its
-// surface after presenting, so this is the frame drawn last.
-class Frame {
-public:
-    explicit Frame(SDL_Renderer* renderer)
-    {
-        sdl::getOutputSize(renderer, &_width, &_height);
-        _pixels.resize(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height));
-        const int read = sdl::api().SDL_RenderReadPixels(renderer, nullptr,
-                                                         SDL_PIXELFORMAT_ARGB8888,
-                                                         _pixels.data(), _width * 4);
-        if (read < 0)
-            throw sdl::SDLException();
-    }
-
-    int width() const { return _width; }
-    int height() const { return _height; }
-
-    Colour at(int x, int y) const
-    {
-        const std::uint32_t p = _pixels.at(static_cast<std::size_t>(y) * _width + x);
-        return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
-    }
-
-    // Every pixel against `expected(x, y)`; on a mismatch, how many and the first one.
-    template <class Expected>
-    testing::AssertionResult matches(Expected expected) const
-    {
-        long mismatches = 0;
-        std::ostringstream first;
-        for (int y = 0; y < _height; ++y) {
-            for (int x = 0; x < _width; ++x) {
-                const Colour want = expected(x, y);
-                const Colour got = at(x, y);
-                if (want == got)
-                    continue;
-                if (mismatches++ == 0)
-                    first << "first at (" << x << ", " << y << "): expected " << want
-                          << ", actual " << got;
-            }
-        }
-        if (mismatches == 0)
-            return testing::AssertionSuccess();
-        return testing::AssertionFailure() << mismatches << " pixels differ; " << first.str();
-    }
-
-private:
-    int _width = 0;
-    int _height = 0;
-    std::vector<std::uint32_t> _pixels;
-};
-
-// SDL initialised, a 1280 × 720 window with its view, and an all-dead 192 × 108 board.
-struct Screen {
-    Session session;
-    SDL_Window* window = nullptr; // owned by the view
-    std::unique_ptr<sdlui::GameView> view = makeView(window);
-    game::Board board = game::createGameData(192, 108, false);
-
-    Frame frame() const { return Frame(sdl::api().SDL_GetRenderer(window)); }
-    std::uint32_t windowID() const { return sdl::getID(window); }
-
-    void send(const std::vector<SDL_Event>& events)
-    {
-        for (const SDL_Event& ev : events)
-            view->eventHandler(ev);
-    }
-
-    std::pair<int, int> minimumSize() const
-    {
-        int w = -1;
-        int h = -1;
-        sdl::api().SDL_GetWindowMinimumSize(window, &w, &h);
-        return {w, h};
-    }
-};
 
 SDL_Event windowEvent(std::uint32_t windowID, std::uint8_t event, int data1, int data2)
 {
     SDL_Event ev{};
-    ev.type = SDL_WINDOWEVENT;
-    ev.window.windowID = windowID;
-    ev.window.event = event;
-    ev.window.data1 = data1;
-    ev.window.data2 = data2;
+    // type, timestamp, windowID, event, three bytes of padding, data1, data2
+    ev.window = {SDL_WINDOWEVENT, 0, windowID, event, 0, 0, 0, data1, data2};
     return ev;
 }
 
@@ -174,12 +77,17 @@ bool inAnyCellRect(int x, int y, const std::vector<Coord2D>& cells, int wMult, i
                        [&](Coord2D c) { return inCellRect(x, y, c, wMult, hMult); });
 }
 
-// The grid of the 192 × 108 board at a 6-pixel pitch: 192 vertical lines at x = 0, 6, …, 1146
-// running from y = 0 to 648, and 108 horizontal lines at y = 0, 6, …, 642 from x = 0 to 1152.
+// The grid of the program's board at `pitch`: one vertical line along the left of each column,
+// from y = 0 to the board's bottom edge, and one horizontal line along the top of each row,
+// from x = 0 to its right edge, both ends included. At a 6-pixel pitch on the 192 × 108 board:
+// 192 vertical lines at x = 0, 6, …, 1146 running from y = 0 to 648, and 108 horizontal lines at
+// y = 0, 6, …, 642 from x = 0 to 1152.
 bool onGrid(int x, int y)
 {
-    const bool vertical = x % 6 == 0 && x <= 1146 && y <= 648;
-    const bool horizontal = y % 6 == 0 && y <= 642 && x <= 1152;
+    const int right = pitch * columns;
+    const int bottom = pitch * rows;
+    const bool vertical = x % pitch == 0 && x < right && y <= bottom;
+    const bool horizontal = y % pitch == 0 && y < bottom && x <= right;
     return vertical || horizontal;
 }
 
@@ -193,28 +101,31 @@ TEST(sdlui, cellAtMapsPixelsInsideTheBoardAndNothingElse)
         std::optional<Coord2D> expected;
     };
     const Case cases[] = {
-        {"inside", 65, 35, 6, 6, 192, 108, Coord2D{10, 5}},
-        {"next cell", 66, 36, 6, 6, 192, 108, Coord2D{11, 6}},
-        {"first pixel of a cell", 60, 30, 6, 6, 192, 108, Coord2D{10, 5}},
-        {"last pixel of the cell before", 59, 29, 6, 6, 192, 108, Coord2D{9, 4}},
-        {"top-left pixel", 0, 0, 6, 6, 192, 108, Coord2D{0, 0}},
-        {"bottom-right pixel of the board", 1151, 647, 6, 6, 192, 108, Coord2D{191, 107}},
-        {"unequal pitches", 767, 647, 4, 6, 192, 108, Coord2D{191, 107}},
-        {"one pixel per cell", 191, 107, 1, 1, 192, 108, Coord2D{191, 107}},
-        {"right strip, first column", 1152, 0, 6, 6, 192, 108, std::nullopt},
-        {"right strip, window edge", 1279, 100, 6, 6, 192, 108, std::nullopt},
-        {"bottom strip, first row", 0, 648, 6, 6, 192, 108, std::nullopt},
-        {"bottom-right corner strip", 1200, 700, 6, 6, 192, 108, std::nullopt},
-        {"largest position", INT32_MAX, INT32_MAX, 6, 6, 192, 108, std::nullopt},
-        {"negative column", -1, 10, 6, 6, 192, 108, std::nullopt},
-        {"negative row", 10, -1, 6, 6, 192, 108, std::nullopt},
-        {"negative by a whole pitch", -6, -6, 6, 6, 192, 108, std::nullopt},
-        {"most negative", INT32_MIN, INT32_MIN, 6, 6, 192, 108, std::nullopt},
-        {"zero horizontal pitch", 0, 0, 0, 6, 192, 108, std::nullopt},
-        {"zero vertical pitch", 0, 0, 6, 0, 192, 108, std::nullopt},
-        {"negative pitches", 10, 10, -6, -6, 192, 108, std::nullopt},
+        {"inside", 65, 35, 6, 6, columns, rows, Coord2D{10, 5}},
+        {"next cell", 66, 36, 6, 6, columns, rows, Coord2D{11, 6}},
+        {"first pixel of a cell", 60, 30, 6, 6, columns, rows, Coord2D{10, 5}},
+        {"last pixel of the cell before", 59, 29, 6, 6, columns, rows, Coord2D{9, 4}},
+        {"top-left pixel", 0, 0, 6, 6, columns, rows, Coord2D{0, 0}},
+        {"bottom-right pixel of the board", 6 * columns - 1, 6 * rows - 1, 6, 6, columns, rows,
+         Coord2D{columns - 1, rows - 1}},
+        {"unequal pitches", 4 * columns - 1, 6 * rows - 1, 4, 6, columns, rows,
+         Coord2D{columns - 1, rows - 1}},
+        {"one pixel per cell", columns - 1, rows - 1, 1, 1, columns, rows,
+         Coord2D{columns - 1, rows - 1}},
+        {"right strip, first column", 6 * columns, 0, 6, 6, columns, rows, std::nullopt},
+        {"right strip, window edge", 1279, 100, 6, 6, columns, rows, std::nullopt},
+        {"bottom strip, first row", 0, 6 * rows, 6, 6, columns, rows, std::nullopt},
+        {"bottom-right corner strip", 1200, 700, 6, 6, columns, rows, std::nullopt},
+        {"largest position", INT32_MAX, INT32_MAX, 6, 6, columns, rows, std::nullopt},
+        {"negative column", -1, 10, 6, 6, columns, rows, std::nullopt},
+        {"negative row", 10, -1, 6, 6, columns, rows, std::nullopt},
+        {"negative by a whole pitch", -6, -6, 6, 6, columns, rows, std::nullopt},
+        {"most negative", INT32_MIN, INT32_MIN, 6, 6, columns, rows, std::nullopt},
+        {"zero horizontal pitch", 0, 0, 0, 6, columns, rows, std::nullopt},
+        {"zero vertical pitch", 0, 0, 6, 0, columns, rows, std::nullopt},
+        {"negative pitches", 10, 10, -6, -6, columns, rows, std::nullopt},
         {"empty board", 0, 0, 6, 6, 0, 0, std::nullopt},
-        {"board without rows", 0, 0, 6, 6, 192, 0, std::nullopt},
+        {"board without rows", 0, 0, 6, 6, columns, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,7 +140,7 @@ TEST(sdlui, cellAtMapsPixelsInsideTheBoardAndNothingElse)
 TEST(sdlui, liveCellsAreRectanglesOnePixelInsideTheirPitchSquares)
 {
     Screen screen;
-    const std::vector<Coord2D> cells = {{10, 5}, {0, 0}, {191, 107}};
+    const std::vector<Coord2D> cells = {{10, 5}, {0, 0}, {columns - 1, rows - 1}};
     for (const Coord2D& c : cells)
         screen.board[c] = true;
     screen.view->render(screen.board);
@@ -243,7 +154,7 @@ TEST(sdlui, liveCellsAreRectanglesOnePixelInsideTheirPitchSquares)
     EXPECT_EQ(background, frame.at(66, 35));
     EXPECT_EQ(background, frame.at(65, 36));
     EXPECT_TRUE(frame.matches([&](int x, int y) {
-        return inAnyCellRect(x, y, cells, 6, 6) ? live : background;
+        return inAnyCellRect(x, y, cells, pitch, pitch) ? live : background;
     }));
 }
 
@@ -271,7 +182,7 @@ TEST(sdlui, gridIsDrawnOnlyWhileADragIsInProgress)
         screen.send(c.events);
         screen.view->render(screen.board);
         EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
-            if (inAnyCellRect(x, y, cells, 6, 6))
+            if (inAnyCellRect(x, y, cells, pitch, pitch))
                 return live;
             return c.grid && onGrid(x, y) ? gridLine : background;
         }));
@@ -280,7 +191,7 @@ TEST(sdlui, gridIsDrawnOnlyWhileADragIsInProgress)
         screen.send({release(SDL_BUTTON_LEFT)});
         screen.view->render(screen.board);
         EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
-            return inAnyCellRect(x, y, cells, 6, 6) ? live : background;
+            return inAnyCellRect(x, y, cells, pitch, pitch) ? live : background;
         }));
     }
 }
@@ -294,7 +205,7 @@ TEST(sdlui, sizeChangedEventsOfItsWindowSetThePitches)
     const Case cases[] = {
         {1920, 1080, 10, 10},
         {800, 720, 4, 6},
-        {768, 432, 4, 4},
+        {minimumPitch * columns, minimumPitch * rows, minimumPitch, minimumPitch},
         {1280, 720, 6, 6},
     };
     for (const Case& c : cases) {
@@ -314,9 +225,10 @@ TEST(sdlui, sizeChangedEventsOfItsWindowSetThePitches)
         // of another, the board's last pixel, and the first pixel past the board.
         screen.send({press(SDL_BUTTON_LEFT), motion(c.wMult * 21 - 1, c.hMult * 8 - 1),
                      motion(c.wMult * 22, c.hMult * 9),
-                     motion(c.wMult * 192 - 1, c.hMult * 108 - 1), motion(c.wMult * 192, 0),
-                     motion(0, c.hMult * 108), release(SDL_BUTTON_LEFT)});
-        EXPECT_EQ(describe({{10, 5}, {20, 7}, {22, 9}, {191, 107}}),
+                     motion(c.wMult * columns - 1, c.hMult * rows - 1),
+                     motion(c.wMult * columns, 0), motion(0, c.hMult * rows),
+                     release(SDL_BUTTON_LEFT)});
+        EXPECT_EQ(describe({{10, 5}, {20, 7}, {22, 9}, {columns - 1, rows - 1}}),
                   liveCellsOf(screen.board));
     }
 }
@@ -343,7 +255,7 @@ TEST(sdlui, otherWindowsAndOtherWindowEventsLeaveThePitchesAlone)
         screen.board(10, 5) = true;
         screen.view->render(screen.board);
         EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
-            return inAnyCellRect(x, y, cells, 6, 6) ? live : background;
+            return inAnyCellRect(x, y, cells, pitch, pitch) ? live : background;
         }));
         screen.send({press(SDL_BUTTON_LEFT), motion(66, 36), release(SDL_BUTTON_LEFT)});
         EXPECT_EQ(describe({{10, 5}, {11, 6}}), liveCellsOf(screen.board));
@@ -432,9 +344,9 @@ TEST(sdlui, dragsOutsideTheBoardWriteNothing)
         int x, y;
     };
     const Case cases[] = {
-        {"right strip", 1152, 0},
+        {"right strip", pitch * columns, 0},
         {"right strip at the window edge", 1279, 300},
-        {"bottom strip", 0, 648},
+        {"bottom strip", 0, pitch * rows},
         {"bottom strip at the window edge", 500, 719},
         {"bottom-right corner", 1279, 719},
         {"left of the window", -1, 10},
@@ -446,7 +358,7 @@ TEST(sdlui, dragsOutsideTheBoardWriteNothing)
         SCOPED_TRACE(c.what);
         Screen screen;
         game::Board full =
-            game::createGameData(192, 108, std::vector<arrays::Cell>(192 * 108, true));
+            game::createGameData(columns, rows, std::vector<arrays::Cell>(columns * rows, true));
 
         screen.view->render(screen.board);
         screen.send({press(SDL_BUTTON_LEFT), motion(c.x, c.y), release(SDL_BUTTON_LEFT)});
@@ -454,7 +366,7 @@ TEST(sdlui, dragsOutsideTheBoardWriteNothing)
 
         screen.view->render(full);
         screen.send({press(SDL_BUTTON_RIGHT), motion(c.x, c.y), release(SDL_BUTTON_RIGHT)});
-        EXPECT_EQ(192u * 108u, game::livingCells(full).size());
+        EXPECT_EQ(std::size_t(columns * rows), game::livingCells(full).size());
     }
 }
 
@@ -472,28 +384,28 @@ TEST(sdlui, minimumWindowSizeIsSetWhenTheBoardDimensionsChange)
 {
     Screen screen;
     screen.view->render(screen.board);
-    EXPECT_EQ(std::make_pair(768, 432), screen.minimumSize());
+    EXPECT_EQ(std::make_pair(minimumPitch * columns, minimumPitch * rows), screen.minimumSize());
 
     // Frames of a board of the same dimensions, the same board or another, leave it alone.
     sdl::api().SDL_SetWindowMinimumSize(screen.window, 100, 90);
     screen.view->render(screen.board);
-    game::Board sameSize = game::createGameData(192, 108, true);
+    game::Board sameSize = game::createGameData(columns, rows, true);
     screen.view->render(sameSize);
     EXPECT_EQ(std::make_pair(100, 90), screen.minimumSize());
 
     // A change of either dimension alone sets it again.
-    game::Board lower = game::createGameData(192, 60, false);
+    game::Board lower = game::createGameData(columns, 60, false);
     screen.view->render(lower);
-    EXPECT_EQ(std::make_pair(768, 240), screen.minimumSize());
+    EXPECT_EQ(std::make_pair(minimumPitch * columns, minimumPitch * 60), screen.minimumSize());
     sdl::api().SDL_SetWindowMinimumSize(screen.window, 120, 80);
     screen.view->render(lower);
     EXPECT_EQ(std::make_pair(120, 80), screen.minimumSize());
     game::Board narrower = game::createGameData(100, 60, false);
     screen.view->render(narrower);
-    EXPECT_EQ(std::make_pair(400, 240), screen.minimumSize());
+    EXPECT_EQ(std::make_pair(minimumPitch * 100, minimumPitch * 60), screen.minimumSize());
 
     screen.view->render(screen.board);
-    EXPECT_EQ(std::make_pair(768, 432), screen.minimumSize());
+    EXPECT_EQ(std::make_pair(minimumPitch * columns, minimumPitch * rows), screen.minimumSize());
 }
 
 TEST(sdlui, drawingAreaBelowOnePixelPerCellDrawsNothing)
@@ -501,7 +413,8 @@ TEST(sdlui, drawingAreaBelowOnePixelPerCellDrawsNothing)
     struct Case {
         int width, height;
     };
-    const Case cases[] = {{100, 50}, {191, 107}, {192, 107}, {191, 108}, {0, 0}, {-5, -7}};
+    const Case cases[] = {{100, 50},           {columns - 1, rows - 1}, {columns, rows - 1},
+                          {columns - 1, rows}, {0, 0},                  {-5, -7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         Screen screen;
@@ -520,7 +433,7 @@ TEST(sdlui, drawingAreaBelowOnePixelPerCellDrawsNothing)
         screen.send({windowEvent(screen.windowID(), SDL_WINDOWEVENT_SIZE_CHANGED, 1280, 720)});
         screen.view->render(screen.board);
         EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
-            return inAnyCellRect(x, y, cells, 6, 6) ? live : background;
+            return inAnyCellRect(x, y, cells, pitch, pitch) ? live : background;
         }));
     }
 }

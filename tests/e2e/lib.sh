@@ -29,6 +29,38 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# --- The program's own numbers -------------------------------------------------------------
+
+# The board's size, the picture's colours (as R,G,B: the program draws opaque) and the minimum
+# pitch, read from the program's headers, so that the checks follow a change made there.
+_e2e_source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../source" && pwd)
+
+# _e2e_number FILE NAME: the value of the header's `inline constexpr … NAME = VALUE;`.
+_e2e_number() {
+    sed -n "s/^inline constexpr [a-z0-9_:]* $2 = \([0-9]*\);\$/\1/p" "$_e2e_source/$1"
+}
+
+# _e2e_colour NAME: the header's `inline constexpr SDL_Color NAME{R, G, B, A};` as R,G,B.
+_e2e_colour() {
+    local number='\([0-9]*\)'
+    sed -n "s/^inline constexpr SDL_Color $1{$number, $number, $number, [0-9]*};\$/\1,\2,\3/p" \
+        "$_e2e_source/sdlui.hpp"
+}
+
+E2E_BOARD_WIDTH=$(_e2e_number core/game.hpp boardWidth)
+E2E_BOARD_HEIGHT=$(_e2e_number core/game.hpp boardHeight)
+E2E_MINIMUM_PITCH=$(_e2e_number sdlui.hpp minimumPitch)
+E2E_BACKGROUND=$(_e2e_colour backgroundColour)
+E2E_LIVE=$(_e2e_colour liveCellColour)
+E2E_GRID=$(_e2e_colour gridLineColour)
+for _e2e_name in E2E_BOARD_WIDTH E2E_BOARD_HEIGHT E2E_MINIMUM_PITCH E2E_BACKGROUND E2E_LIVE \
+    E2E_GRID; do
+    if [[ -z ${!_e2e_name} ]]; then
+        echo "FAIL: $_e2e_name not found in the headers under $_e2e_source" >&2
+        exit 1
+    fi
+done
+
 # e2e_fail LINE...: the test fails, with these lines as the reason.
 e2e_fail() {
     printf 'FAIL: %s\n' "$1" >&2
@@ -228,7 +260,7 @@ _e2e_grid_within() {
 _e2e_grid_shown() {
     local picture="$E2E_TMP/drag.ppm"
     e2e_capture "$picture" || return 1
-    E2E_SEEN="$(e2e_colour_count "$picture" 0,0,65) grid pixels"
+    E2E_SEEN="$(e2e_colour_count "$picture" "$E2E_GRID") grid pixels"
     [[ $E2E_SEEN != "0 grid pixels" ]]
 }
 
@@ -287,18 +319,22 @@ e2e_colour_box() {
     "$E2E_CONVERT" "$1" -fill black +opaque "rgb($2)" -format '%@' info:
 }
 
-# e2e_cell_map FILE PITCH_X PITCH_Y: the 192 × 108 board as the picture shows it, one line a
-# row, "#" for a live (red) cell and "." for any other, read from the middle pixel of each cell.
+# e2e_cell_map FILE PITCH_X PITCH_Y: the board as the picture shows it, one line a row, "#" for
+# a live (red) cell and "." for any other, read from the middle pixel of each cell.
 e2e_cell_map() {
-    "$E2E_CONVERT" "$1" -crop "$((192 * $2))x$((108 * $3))+0+0" +repage \
-        -define sample:offset=50 -sample '192x108!' -depth 8 -compress none ppm:- |
-        awk 'NR > 1 { for (i = 1; i <= NF; i++) v[n++] = $i }
+    local columns=$E2E_BOARD_WIDTH rows=$E2E_BOARD_HEIGHT
+    "$E2E_CONVERT" "$1" -crop "$((columns * $2))x$((rows * $3))+0+0" +repage \
+        -define sample:offset=50 -sample "${columns}x${rows}!" -depth 8 -compress none ppm:- |
+        awk -v colour="$E2E_LIVE" '
+             BEGIN { split(colour, c, ",") }
+             NR > 1 { for (i = 1; i <= NF; i++) v[n++] = $i }
              END {
                  p = 3
                  for (y = 0; y < v[1]; y++) {
                      line = ""
                      for (x = 0; x < v[0]; x++) {
-                         line = line ((v[p] == 255 && v[p + 1] == 0 && v[p + 2] == 0) ? "#" : ".")
+                         live = v[p] == c[1] && v[p + 1] == c[2] && v[p + 2] == c[3]
+                         line = line (live ? "#" : ".")
                          p += 3
                      }
                      print line
@@ -308,12 +344,12 @@ e2e_cell_map() {
 
 # e2e_map_of COL,ROW...: the cell map with exactly those cells live.
 e2e_map_of() {
-    awk -v cells="$*" 'BEGIN {
+    awk -v cells="$*" -v columns="$E2E_BOARD_WIDTH" -v rows="$E2E_BOARD_HEIGHT" 'BEGIN {
         n = split(cells, list, " ")
         for (i = 1; i <= n; i++) live[list[i]] = 1
-        for (y = 0; y < 108; y++) {
+        for (y = 0; y < rows; y++) {
             line = ""
-            for (x = 0; x < 192; x++) line = line ((x "," y) in live ? "#" : ".")
+            for (x = 0; x < columns; x++) line = line ((x "," y) in live ? "#" : ".")
             print line
         }
     }'

@@ -9,19 +9,20 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 program=$1
 
-pitch=6
+pitch=$((1280 / E2E_BOARD_WIDTH)) # at the first window size, 1280 × 720
 shot="$E2E_TMP/shot.ppm"
 
 # Where the glider is: the column and row of the top-left corner of its 3 × 3 box, taken
 # around the board's wrapped edges; "broken N" when the board holds N live cells, not five.
 glider_position() {
     e2e_capture "$shot" || return 1
-    e2e_cell_map "$shot" $pitch $pitch | awk '
+    e2e_cell_map "$shot" $pitch $pitch |
+        awk -v columns="$E2E_BOARD_WIDTH" -v rows="$E2E_BOARD_HEIGHT" '
         { for (x = 1; x <= length($0); x++) if (substr($0, x, 1) == "#") { col[x - 1] = 1; row[NR - 1] = 1; live++ } }
         END {
             if (live != 5) { print "broken " live; exit }
-            for (c in col) if (!(((c + 191) % 192) in col)) left = c
-            for (r in row) if (!(((r + 107) % 108) in row)) top = r
+            for (c in col) if (!(((c + columns - 1) % columns) in col)) left = c
+            for (r in row) if (!(((r + rows - 1) % rows) in row)) top = r
             print left, top
         }'
 }
@@ -49,10 +50,10 @@ generation_rate() {
         # Across the board's edges: the 192 columns tell the distance between two pictures
         # apart up to 767 generations, and the 108 rows wrap sooner, so the rows moved are
         # taken as the count nearest to the columns moved, as a glider moves diagonally.
-        dx=$(((x - px + 192) % 192))
-        dy=$(((y - py + 108) % 108))
-        while ((dy + 54 < dx)); do
-            dy=$((dy + 108))
+        dx=$(((x - px + E2E_BOARD_WIDTH) % E2E_BOARD_WIDTH))
+        dy=$(((y - py + E2E_BOARD_HEIGHT) % E2E_BOARD_HEIGHT))
+        while ((dy + E2E_BOARD_HEIGHT / 2 < dx)); do
+            dy=$((dy + E2E_BOARD_HEIGHT))
         done
         moved=$((moved + dx + dy))
         px=$x

@@ -173,20 +173,21 @@ _glider_seen() {
     _require_alive
     local w h
     read -r w h <<<"$(window_size)"
-    local px=$((w / 192)) py=$((h / 108))
+    local px=$((w / E2E_BOARD_WIDTH)) py=$((h / E2E_BOARD_HEIGHT))
     if ((px < 2 || py < 2)); then
         E2E_SEEN="a window of $w × $h, too small to read cells from"
         return 1
     fi
     e2e_capture "$shot"
-    E2E_SEEN=$(e2e_cell_map "$shot" "$px" "$py" | awk '
+    E2E_SEEN=$(e2e_cell_map "$shot" "$px" "$py" |
+        awk -v columns="$E2E_BOARD_WIDTH" -v rows="$E2E_BOARD_HEIGHT" '
         { for (x = 1; x <= length($0); x++) if (substr($0, x, 1) == "#") { col[x - 1] = 1; row[NR - 1] = 1; live++ } }
         END {
             if (live != 5) { print "broken " live + 0; exit }
             n = 0; for (c in col) n++; m = 0; for (r in row) m++
             if (n != 3 || m != 3) { print "broken box"; exit }
-            for (c in col) if (!(((c + 191) % 192) in col)) left = c
-            for (r in row) if (!(((r + 107) % 108) in row)) top = r
+            for (c in col) if (!(((c + columns - 1) % columns) in col)) left = c
+            for (r in row) if (!(((r + rows - 1) % rows) in row)) top = r
             print left, top
         }')
     [[ $E2E_SEEN =~ ^[0-9]+\ [0-9]+$ ]] || return 1
@@ -196,11 +197,18 @@ _glider_seen() {
 # The cells the box moved since the last picture, from the columns and rows it moved modulo
 # the board's size: the smallest move whose column and row counts differ by at most one.
 resolve_move() {
-    local dx=$(((GX - last_x + 192) % 192)) dy=$(((GY - last_y + 108) % 108)) k j x y
-    for ((k = 0; k < 9; k++)); do
-        x=$((dx + 192 * k))
-        for ((j = 0; j < 17; j++)); do
-            y=$((dy + 108 * j))
+    local columns=$E2E_BOARD_WIDTH rows=$E2E_BOARD_HEIGHT k j x y
+    local dx=$(((GX - last_x + columns) % columns)) dy=$(((GY - last_y + rows) % rows))
+    # Moves up to the board's period, lcm(columns, rows) cells a side (9 × 192 and 16 × 108).
+    local a=$columns b=$rows t
+    while ((b)); do
+        t=$((a % b)) a=$b b=$t
+    done
+    local period=$((columns / a * rows))
+    for ((k = 0; k < period / columns; k++)); do
+        x=$((dx + columns * k))
+        for ((j = 0; j <= period / rows; j++)); do
+            y=$((dy + rows * j))
             if ((x - y <= 1 && y - x <= 1)); then
                 echo $((x + y))
                 return

@@ -7,11 +7,13 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 program=$1
 
-red=255,0,0
-grid=0,0,65
+red=$E2E_LIVE
+grid=$E2E_GRID
+columns=$E2E_BOARD_WIDTH
+rows=$E2E_BOARD_HEIGHT
 # At 1280 × 720 the 192 × 108 board has a pitch of 6 pixels: cell (c, r) is the 5 × 5 square
 # at (6c + 1, 6r + 1).
-pitch=6
+pitch=$((1280 / columns))
 cell_pixels=$(((pitch - 1) * (pitch - 1)))
 
 shot="$E2E_TMP/shot.ppm"
@@ -80,9 +82,9 @@ e2e_expect_eq "grid pixels at start" 0 "$(e2e_colour_count "$shot" $grid)"
 # 1152, both ends included; the lines cross at 192 × 108 pixels.
 read -r x y <<<"$(e2e_cell_centre $pitch $pitch 10,5)"
 e2e_press 1 $((x - 1)) $((y - 1))
-grid_pixels=$((192 * (108 * pitch + 1) + 108 * (192 * pitch + 1) - 192 * 108))
+grid_pixels=$((columns * (rows * pitch + 1) + rows * (columns * pitch + 1) - columns * rows))
 e2e_poll 10 "the grid while the button is held" _grid_shown $grid_pixels
-e2e_expect_eq "bounding box of the grid" "$((192 * pitch + 1))x$((108 * pitch + 1))+0+0" \
+e2e_expect_eq "bounding box of the grid" "$((columns * pitch + 1))x$((rows * pitch + 1))+0+0" \
     "$(e2e_colour_box "$shot" $grid)"
 
 # Dragging draws a horizontal blinker, a block and one more cell; releasing ends the grid.
@@ -127,7 +129,7 @@ e2e_keys r
 e2e_poll 10 "a random board" _some_red
 map=$(e2e_cell_map "$shot" $pitch $pitch)
 live=$(tr -cd '#' <<<"$map" | wc -c)
-total=$((192 * 108))
+total=$((columns * rows))
 ((live > total * 2 / 5 && live < total * 3 / 5)) ||
     e2e_fail "a random board should have about half of its $total cells live, has $live"
 e2e_expect_eq "red pixels of the $live live cells" $((live * cell_pixels)) \
@@ -135,13 +137,14 @@ e2e_expect_eq "red pixels of the $live live cells" $((live * cell_pixels)) \
 box=$(e2e_colour_box "$shot" $red)
 e2e_expect_match "live cells inside the 1152 × 648 board" '^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$' "$box"
 IFS='x+' read -r w h bx by <<<"$box"
-((bx + w <= 192 * pitch && by + h <= 108 * pitch)) ||
+((bx + w <= columns * pitch && by + h <= rows * pitch)) ||
     e2e_fail "live cells drawn outside the board: red pixels in $box"
 e2e_expect_eq "the random board, a moment later" "$map" \
     "$(sleep 0.5 && e2e_capture "$shot" && e2e_cell_map "$shot" $pitch $pitch)"
 
-# The first frame set the window's minimum size to four pixels per cell.
-e2e_expect_match "the window's minimum size" 'minimum size: 768 by 432' \
+# The first frame set the window's minimum size to four pixels per cell: 768 by 432.
+minimum="$((E2E_MINIMUM_PITCH * columns)) by $((E2E_MINIMUM_PITCH * rows))"
+e2e_expect_match "the window's minimum size" "minimum size: $minimum" \
     "$(xprop -id "$E2E_WINDOW" WM_NORMAL_HINTS)"
 
 # The pitch follows the window's size: at 1920 × 1080 it is 10 (cells of 9 × 9 pixels), at

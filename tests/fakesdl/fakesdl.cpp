@@ -1,7 +1,8 @@
 // A stand-in for the SDL2 library, built as "libSDL2-2.0.so.0" and placed beside a copy of the
 // program where it looks first. It exists only to make SDL calls fail where and when a test
 // wants, which the real library cannot be made to do, and to record what the program asked of
-// it. Every entry point the program resolves is here, with plausible behaviour: initialisation
+// it. Every entry point the program resolves is here and no other, so that every run against it
+// also shows that the program asks for no more. Each behaves plausibly: initialisation
 // bookkeeping, window and renderer handles with ids, a 1280 × 720 output, and a scripted event
 // queue that always ends in SDL_QUIT, so that every run comes to an end by itself.
 //
@@ -46,11 +47,8 @@ std::deque<Handle> handles; // a deque keeps every handle's address for the whol
 Uint32 initialised = 0;
 std::string errorText;
 std::map<std::string, int> calls;
-std::deque<SDL_Event> pushed;
 std::size_t scripted = 0;
 bool turnHadEvent = false;
-int minimumWidth = 0;
-int minimumHeight = 0;
 
 void writeLog(const std::string& line)
 {
@@ -311,17 +309,6 @@ void SDL_SetWindowMinimumSize(SDL_Window* window, int min_w, int min_h)
          operand(window, "window", "SDL_SetWindowMinimumSize") + ' ' + std::to_string(min_w) +
              'x' + std::to_string(min_h),
          "");
-    minimumWidth = min_w;
-    minimumHeight = min_h;
-}
-
-void SDL_GetWindowMinimumSize(SDL_Window* window, int* w, int* h)
-{
-    call("SDL_GetWindowMinimumSize", operand(window, "window", "SDL_GetWindowMinimumSize"), "");
-    if (w)
-        *w = minimumWidth;
-    if (h)
-        *h = minimumHeight;
 }
 
 SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags)
@@ -394,37 +381,9 @@ int SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_Rect* rect)
     return 0;
 }
 
-SDL_Renderer* SDL_GetRenderer(SDL_Window* window)
-{
-    const Handle* owner = handleOf(window, "window", "SDL_GetRenderer");
-    Handle* found = nullptr;
-    for (Handle& handle : handles)
-        if (handle.alive && owner && handle.window == owner)
-            found = &handle;
-    if (call("SDL_GetRenderer", label(owner), found ? nameOf(found) : "none") ||
-        !found)
-        return nullptr;
-    return reinterpret_cast<SDL_Renderer*>(found);
-}
-
 void SDL_RenderPresent(SDL_Renderer* renderer)
 {
     call("SDL_RenderPresent", operand(renderer, "renderer", "SDL_RenderPresent"), "");
-}
-
-int SDL_RenderReadPixels(SDL_Renderer* renderer, const SDL_Rect* rect, Uint32 format,
-                         void* pixels, int pitch)
-{
-    if (call("SDL_RenderReadPixels", operand(renderer, "renderer", "SDL_RenderReadPixels"),
-             "0"))
-        return -1;
-    // A black picture; format 0 stands for the renderer's own, four bytes a pixel.
-    const int w = rect ? rect->w : 1280;
-    const int h = rect ? rect->h : 720;
-    const int bytes = format == 0 ? 4 : SDL_BYTESPERPIXEL(format);
-    for (int row = 0; row < h; ++row)
-        std::memset(static_cast<char*>(pixels) + row * pitch, 0, std::size_t(w * bytes));
-    return 0;
 }
 
 #if !defined(FAKESDL_WITHOUT_INTEGER_SCALE)
@@ -451,14 +410,6 @@ int SDL_RenderSetLogicalSize(SDL_Renderer* renderer, int w, int h)
 
 int SDL_PollEvent(SDL_Event* event)
 {
-    if (!pushed.empty()) {
-        if (event) {
-            *event = pushed.front();
-            pushed.pop_front();
-        }
-        writeLog("SDL_PollEvent -> pushed");
-        return 1;
-    }
     // One event per loop turn: a poll that handed one out is followed by an empty queue.
     if (turnHadEvent || !event) {
         turnHadEvent = false;
@@ -469,14 +420,6 @@ int SDL_PollEvent(SDL_Event* event)
     turnHadEvent = nextScripted(*event, name);
     writeLog("SDL_PollEvent -> " + (turnHadEvent ? name : std::string("none")));
     return turnHadEvent ? 1 : 0;
-}
-
-int SDL_PushEvent(SDL_Event* event)
-{
-    if (call("SDL_PushEvent", std::to_string(event->type), "1"))
-        return -1;
-    pushed.push_back(*event);
-    return 1;
 }
 
 void SDL_Delay(Uint32 ms)

@@ -15,6 +15,10 @@ using arrays::Cell;
 using arrays::Coord2D;
 using Board = arrays::Array2D<Cell>;
 
+// The program's board: 192 columns by 108 rows.
+inline constexpr std::int32_t boardWidth = 192;
+inline constexpr std::int32_t boardHeight = 108;
+
 // The eight neighbour offsets {column delta, row delta}, in the order neighboursOf yields them.
 inline constexpr std::array<std::array<std::int32_t, 2>, 8> neighboursRelativeCoordinate{{
     {-1, -1}, {0, -1}, {1, -1},
