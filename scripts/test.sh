@@ -19,6 +19,15 @@ cmake --build build
 ctest --test-dir build --output-on-failure --timeout 600
 
 # ---------------------------------------------------------------------------------------------
+# The Release build of the program and the tests, warnings as errors: the optimiser's analyses
+# warn of things the main build's never sees. Its unit tests run; the end-to-end tests, which
+# take minutes, run in the main build.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLIFE_WERROR=ON \
+    -DLIFE_PROGRAM=ON -DLIFE_TESTS=ON
+cmake --build build-release
+ctest --test-dir build-release --output-on-failure --timeout 600 --label-exclude e2e
+
+# ---------------------------------------------------------------------------------------------
 # The sanitizer pass: the whole suite again, built with AddressSanitizer (and its LeakSanitizer)
 # and UndefinedBehaviorSanitizer. Any report ends the process that made it and fails its test.
 # Leaks are checked at every exit; only those that tests/lsan.supp names, in libraries loaded at
