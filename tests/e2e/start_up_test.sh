@@ -8,10 +8,18 @@
 # The system's SDL2 is hidden, and /proc taken away, in a mount namespace of the program's own
 # (unshare, as root); where no namespace can be made, those cases are skipped, said so, and
 # the test ends with status 77 after the others.
-# Usage: start_up_test.sh PROGRAM
+#
+# A build with AddressSanitizer (--address-sanitizer) starts through keep_driver_loaded.sh, and
+# skips the cases without /proc: the sanitizer itself cannot run without it.
+# Usage: start_up_test.sh PROGRAM [--address-sanitizer]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 program=$1
+sanitized=${2-}
+launcher=()
+if [[ $sanitized == --address-sanitizer ]]; then
+    launcher=("$(cd "$(dirname "$0")" && pwd)/keep_driver_loaded.sh")
+fi
 
 system_sdl=$(ldconfig -p | awk '$1 == "libSDL2-2.0.so.0" { print $NF; exit }')
 [[ -n $system_sdl ]] || e2e_fail "the system's SDL2 (libSDL2-2.0.so.0) is not installed"
@@ -77,7 +85,8 @@ e2e_start_xvfb
 
 for length in 4096 100000 1000000; do
     head -c "$length" "$system_sdl" >"$bundled"
-    runs_and_quits "SDL2 cut to $length bytes beside the program" "$E2E_TMP/program/life"
+    runs_and_quits "SDL2 cut to $length bytes beside the program" \
+        "${launcher[@]}" "$E2E_TMP/program/life"
 done
 
 if ! namespace_works; then
@@ -91,8 +100,14 @@ for length in 4096 100000 1000000; do
     head -c "$length" "$system_sdl" >"$bundled"
     fails_to_load "SDL2 cut to $length bytes beside the program, none in the system" \
         "the file is truncated: it holds $length bytes, but its contents reach to byte [0-9]+$" \
-        "${namespaced[@]}" "$E2E_TMP/program/life"
+        "${namespaced[@]}" "${launcher[@]}" "$E2E_TMP/program/life"
 done
+
+if [[ $sanitized == --address-sanitizer ]]; then
+    echo "the cases without /proc were not run: AddressSanitizer needs /proc" >&2
+    echo "start-up test passed"
+    exit 0
+fi
 
 # Without /proc the program's folder cannot be found, so the bundled candidate, a complete
 # copy of SDL2 here, cannot be either.
