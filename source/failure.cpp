@@ -97,7 +97,7 @@ bool raisedIn(std::string_view function, const SourceLocation& raisedAt)
 } // namespace
 #endif
 
-std::string captureTrace(const SourceLocation& raisedAt)
+std::string captureTrace([[maybe_unused]] const SourceLocation& raisedAt)
 {
 #if defined(__GLIBC__)
     void* frames[64];
@@ -122,7 +122,6 @@ std::string captureTrace(const SourceLocation& raisedAt)
         trace += "    " + frameOf(symbols.get()[i]).text + '\n';
     return trace;
 #else
-    (void)raisedAt;
     return {};
 #endif
 }
