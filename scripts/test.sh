@@ -20,6 +20,14 @@ cmake --build --preset default
 ctest --preset default
 
 # ---------------------------------------------------------------------------------------------
+# The Release build of the program and the tests, warnings as errors: the optimiser's analyses
+# warn of things the main build's never sees. Its unit tests run; the end-to-end tests, which
+# take minutes, run in the main build.
+cmake --preset release
+cmake --build --preset release
+ctest --preset release
+
+# ---------------------------------------------------------------------------------------------
 # The sanitizer pass: the whole suite again, built with AddressSanitizer (and its LeakSanitizer)
 # and UndefinedBehaviorSanitizer. Any report ends the process that made it and fails its test.
 # Leaks are checked at every exit; only those that tests/lsan.supp names, in libraries loaded at

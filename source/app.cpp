@@ -2,19 +2,10 @@
 
 #include "eventloop.hpp"
 #include "sdlui.hpp"
+#include "standard_error.hpp"
 
-#include <cstdio>
 #include <string>
 #include <utility>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace app {
 
@@ -57,104 +48,6 @@ void replaceCells(game::Board& current, game::Board replacement)
 {
     *current.impl = std::move(*replacement.impl);
 }
-
-// Standard error as the report sees it. The one place that differs between systems.
-struct StandardError {
-    // Called once at process entry, before anything can open a file or a connection.
-    static void prepare();
-    // Writes a line break; false when standard error cannot be written.
-    static bool writeLineBreak();
-    // Writes the description: in the console's code page on a console, else as UTF-8.
-    static void writeDescription(const std::string& description);
-    // Shows the report in a modal message box, when that is possible at all.
-    static void showMessageBox(const std::string& caption, const std::string& description);
-};
-
-#if defined(_WIN32)
-std::wstring wide(const std::string& utf8)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring text(std::size_t(length > 0 ? length : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), text.data(), length);
-    return text;
-}
-
-bool writeAll(HANDLE handle, const std::string& bytes)
-{
-    DWORD written = 0;
-    return WriteFile(handle, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-           written == bytes.size();
-}
-
-// A Windows process without standard error has no handle for it, or one whose writes fail;
-// unlike a closed descriptor, neither can pass to a file the program opens later.
-void StandardError::prepare() {}
-
-bool StandardError::writeLineBreak()
-{
-    const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && writeAll(handle, "\n");
-}
-
-void StandardError::writeDescription(const std::string& description)
-{
-    const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    if (!GetConsoleMode(handle, &mode)) {
-        writeAll(handle, description);
-        return;
-    }
-    const std::wstring text = wide(description);
-    const UINT codePage = GetConsoleOutputCP();
-    const int length = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), nullptr,
-                                           0, nullptr, nullptr);
-    std::string encoded(std::size_t(length > 0 ? length : 0), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), encoded.data(), length,
-                        nullptr, nullptr);
-    writeAll(handle, encoded);
-}
-
-void StandardError::showMessageBox(const std::string& caption, const std::string& description)
-{
-    MessageBoxW(nullptr, wide(description).c_str(), wide(caption).c_str(), MB_OK | MB_ICONERROR);
-}
-#else
-// Whether standard error was open when the process started.
-bool standardErrorOpen = true;
-
-void StandardError::prepare()
-{
-    // A closed standard error would let the next file or connection the program opens take
-    // its number, and the report would then be written into that. Park it on /dev/null and
-    // remember that the report has no standard error to go to.
-    if (fcntl(STDERR_FILENO, F_GETFD) == -1 && errno == EBADF) {
-        standardErrorOpen = false;
-        const int parked = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (parked != -1 && parked != STDERR_FILENO)
-            close(parked);
-    }
-    // A report written into a pipe that nobody reads must fail, not end the process.
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-bool StandardError::writeLineBreak()
-{
-    return standardErrorOpen && std::fputs("\n", stderr) >= 0 && std::fflush(stderr) == 0;
-}
-
-void StandardError::writeDescription(const std::string& description)
-{
-    std::fputs(description.c_str(), stderr);
-    std::fflush(stderr);
-}
-
-void StandardError::showMessageBox(const std::string& caption, const std::string& description)
-{
-    if (sdl::_isLoaded())
-        sdl::api().SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(),
-                                            description.c_str(), nullptr);
-}
-#endif
 
 } // namespace
 

@@ -1,14 +1,9 @@
 #include "sdl.hpp"
 
-#include <filesystem>
-#include <system_error>
-#include <vector>
+#include "sdl_loader.hpp"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include <filesystem>
+#include <vector>
 
 namespace sdl {
 
@@ -26,86 +21,6 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
-// The operating system's library loader. The one place that differs between systems.
-struct SystemLoader {
-    // Opens the library at `path`; on failure returns null and sets `reason` to the system's
-    // text, without surrounding white space.
-    static void* open(const std::filesystem::path& path, std::string& reason);
-    // The address of `name` in `library`, or null.
-    static void* symbol(void* library, const char* name);
-    // The folder that holds the running program.
-    static std::filesystem::path programFolder();
-};
-
-#if defined(_WIN32)
-// The wide form of the loader takes any folder the program may have been put in; through
-// LoadLibraryA the folder would have to be expressible in the ANSI code page.
-void* SystemLoader::open(const std::filesystem::path& path, std::string& reason)
-{
-    if (HMODULE library = LoadLibraryW(path.c_str()))
-        return reinterpret_cast<void*>(library);
-    const DWORD code = GetLastError();
-    // The system's message for the code in the user's default language; it ends in a line break.
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-            FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const std::wstring wide(text ? text : L"", length);
-    LocalFree(text);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr,
-                                          0, nullptr, nullptr);
-    std::string utf8(std::size_t(bytes > 0 ? bytes : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), bytes, nullptr,
-                        nullptr);
-    reason = trimmed(utf8);
-    if (reason.empty())
-        reason = "system error " + std::to_string(code);
-    return nullptr;
-}
-
-void* SystemLoader::symbol(void* library, const char* name)
-{
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-}
-
-std::filesystem::path SystemLoader::programFolder()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (length == 0)
-            throw std::system_error(int(GetLastError()), std::system_category(),
-                                    "GetModuleFileNameW");
-        // A name that fills the whole buffer may have been cut short.
-        if (length < path.size()) {
-            path.resize(length);
-            return std::filesystem::path(path).parent_path();
-        }
-        path.resize(path.size() * 2);
-    }
-}
-#else
-void* SystemLoader::open(const std::filesystem::path& path, std::string& reason)
-{
-    if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
-        return library;
-    const char* text = dlerror();
-    reason = text ? text : "unknown reason";
-    return nullptr;
-}
-
-void* SystemLoader::symbol(void* library, const char* name)
-{
-    return dlsym(library, name);
-}
-
-std::filesystem::path SystemLoader::programFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
-#endif
-
 std::vector<std::string> candidatesIn(std::string_view locations)
 {
     std::vector<std::string> candidates;
@@ -118,15 +33,24 @@ std::vector<std::string> candidatesIn(std::string_view locations)
     }
 }
 
-// What the loader is given for a candidate: a relative name with a folder in it (by the
-// system's own separators) is taken from the program's folder; a bare name keeps the loader's
-// own search.
-std::filesystem::path pathFor(const std::string& candidate)
+// Opens `candidate`; on failure returns null and sets `reason`. A relative name with a folder in
+// it (by the system's own separators) is taken from the program's folder; a bare name keeps the
+// loader's own search.
+void* openCandidate(const std::string& candidate, std::string& reason)
 {
+    // An empty name would make some loaders hand back the running program itself.
+    if (candidate.empty()) {
+        reason = "no library name";
+        return nullptr;
+    }
     std::filesystem::path path(candidate);
-    if (!path.has_parent_path() || path.is_absolute())
-        return path;
-    return (SystemLoader::programFolder() / path).make_preferred();
+    if (path.has_parent_path() && !path.is_absolute()) {
+        const std::filesystem::path folder = SystemLoader::programFolder(reason);
+        if (folder.empty())
+            return nullptr;
+        path = (folder / path).make_preferred();
+    }
+    return SystemLoader::open(path, reason);
 }
 
 // Asserts that SDL is initialised; every wrapper starts with it.
@@ -248,9 +172,8 @@ void loadLib(std::string_view locations)
     void* library = nullptr;
     std::string failures;
     for (const std::string& candidate : candidatesIn(locations)) {
-        // An empty name would make some loaders hand back the running program itself.
-        std::string reason = "no library name";
-        library = candidate.empty() ? nullptr : SystemLoader::open(pathFor(candidate), reason);
+        std::string reason;
+        library = openCandidate(candidate, reason);
         if (library) {
             name = candidate;
             break;

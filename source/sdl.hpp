@@ -92,8 +92,10 @@ public:
                           failure::SourceLocation where = failure::SourceLocation::current());
 };
 
-// No candidate library could be loaded. The message names every candidate with the system's
-// reason: "Failed to load one or more shared libraries:\n\t<name> - <reason>…".
+// No candidate library could be loaded. The message names every candidate with the reason it
+// failed: "Failed to load one or more shared libraries:\n\t<name> - <reason>…". The reason is
+// the system's, or what was found before the system was asked: a library file cut short, or a
+// program folder that cannot be found.
 class LibraryLoadError : public failure::Recoverable {
 public:
     explicit LibraryLoadError(const std::string& message,

@@ -15,10 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -57,10 +59,17 @@ std::vector<int> drainQueue()
     return codes;
 }
 
-std::string describe(const SDL_Event& event)
+// What a handler logs: its name, then the event's code for a user event, else its type. Made by
+// appending: for "A" + a string, GCC 12 warns at -O3 of an overlap that cannot happen
+// (-Wrestrict).
+std::string logEntry(std::string_view handler, const SDL_Event& event)
 {
-    return event.type == SDL_USEREVENT ? std::to_string(event.user.code)
-                                       : "type " + std::to_string(event.type);
+    std::string entry(handler);
+    if (event.type != SDL_USEREVENT)
+        entry += "type ";
+    entry += std::to_string(event.type == SDL_USEREVENT ? std::int64_t(event.user.code)
+                                                        : std::int64_t(event.type));
+    return entry;
 }
 
 template <class Call>
@@ -90,10 +99,10 @@ struct LoggedCallables {
 
     void a(const SDL_Event& event)
     {
-        log.push_back("A" + describe(event));
+        log.push_back(logEntry("A", event));
         LIFE_ASSERT(!fail);
     }
-    void b(const SDL_Event& event) { log.push_back("B" + describe(event)); }
+    void b(const SDL_Event& event) { log.push_back(logEntry("B", event)); }
     void task()
     {
         log.push_back("task");
@@ -238,13 +247,13 @@ TEST(eventloop, flagSetDuringDrainStillDeliversTheRestSleepsOnceAndRunsTasksOnce
         Clock::time_point lastHandler{};
         Clock::time_point firstTask{};
         auto a = [&](const SDL_Event& event) {
-            log.push_back("A" + describe(event));
+            log.push_back(logEntry("A", event));
             if (event.type == SDL_USEREVENT && event.user.code == 1)
                 exit = true;
             lastHandler = Clock::now();
         };
         auto b = [&](const SDL_Event& event) {
-            log.push_back("B" + describe(event));
+            log.push_back(logEntry("B", event));
             lastHandler = Clock::now();
         };
         auto t1 = [&] {
@@ -470,9 +479,9 @@ TEST(eventloop, handlerRegisteredDuringAWalkIsFirstVisitedByTheNextWalk)
     onLoopThread([] {
         bool exit = false;
         std::vector<std::string> log;
-        auto late = [&](const SDL_Event& event) { log.push_back("late" + describe(event)); };
+        auto late = [&](const SDL_Event& event) { log.push_back(logEntry("late", event)); };
         auto first = [&](const SDL_Event& event) {
-            log.push_back("first" + describe(event));
+            log.push_back(logEntry("first", event));
             if (event.type == SDL_USEREVENT && event.user.code == 1)
                 eventloop::addEventHandler(eventloop::handler(late));
         };

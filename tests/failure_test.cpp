@@ -2,7 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
+#include <vector>
+
+// Functions that raise failures, outside any unnamed namespace and never inlined, so that a
+// call trace can name them.
+namespace traced {
+
+// A failure type of another module: its constructor, too, only makes the failure.
+class Derived : public failure::Recoverable {
+public:
+    explicit Derived(failure::SourceLocation where = failure::SourceLocation::current())
+        : failure::Recoverable("derived", where)
+    {
+    }
+};
+
+[[gnu::noinline]] void raiseRecoverable()
+{
+    throw failure::Recoverable("recoverable", failure::SourceLocation::current());
+}
+
+[[gnu::noinline]] void raiseAssertion()
+{
+    LIFE_ASSERT(1 + 1 == 3);
+}
+
+[[gnu::noinline]] void raiseDerived()
+{
+    throw Derived();
+}
+
+// A constructor that raises: the first frame is this constructor itself.
+struct Raiser {
+    [[gnu::noinline]] Raiser() { throw Derived(); }
+};
+
+} // namespace traced
 
 namespace {
 
@@ -96,11 +133,61 @@ TEST(failure, describeAndTypeNameOfEveryKind)
     }
 }
 
+TEST(failure, emptyMessageGivesNoBlankLine)
+{
+    const auto report = failure::describe(
+        std::make_exception_ptr(failure::Recoverable("", failure::SourceLocation::current())));
+    EXPECT_EQ(std::string::npos, report.find("\n\n")) << report;
+    EXPECT_EQ(std::string::npos, report.find("\n  \n")) << report;
+}
+
 #if defined(__GLIBC__)
 TEST(failure, callTraceIsTakenWhereThePlatformHasOne)
 {
     const failure::Recoverable raised("x", failure::SourceLocation::current());
     EXPECT_FALSE(raised.trace().empty());
+}
+
+// The trace of what `raise` raised, one frame a line.
+template <class Failure, class Raise>
+std::vector<std::string> traceOf(Raise raise)
+{
+    std::vector<std::string> frames;
+    try {
+        raise();
+    } catch (const Failure& failed) {
+        const std::string& trace = failed.trace();
+        for (std::size_t start = 0, end; start < trace.size(); start = end + 1) {
+            end = trace.find('\n', start);
+            frames.push_back(trace.substr(start, end - start));
+        }
+    }
+    return frames;
+}
+
+TEST(failure, callTraceStartsWhereTheFailureWasRaisedWithReadableNames)
+{
+    struct Case {
+        std::string function; // as the first frame names it
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"traced::raiseRecoverable()", traceOf<failure::Recoverable>(traced::raiseRecoverable)},
+        {"traced::raiseAssertion()", traceOf<failure::AssertionFailure>(traced::raiseAssertion)},
+        {"traced::raiseDerived()", traceOf<traced::Derived>(traced::raiseDerived)},
+        {"traced::Raiser::Raiser()", traceOf<traced::Derived>([] { traced::Raiser(); })},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.frames.empty()) << c.function;
+        std::string all;
+        for (const std::string& frame : c.frames)
+            all += frame + '\n';
+        EXPECT_NE(std::string::npos, c.frames[0].find("(" + c.function + "+0x"))
+            << "expected the first frame in " << c.function << ", the trace:\n" << all;
+        // Mangled names start with _Z; the failure module's own frames are left out.
+        EXPECT_EQ(std::string::npos, all.find("(_Z")) << all;
+        EXPECT_EQ(std::string::npos, all.find("(failure::")) << all;
+    }
 }
 #endif
 

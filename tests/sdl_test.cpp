@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -775,6 +776,79 @@ TEST(sdl, libraryWithoutTheEntryPointsRaisesSymbolLoadError)
     // The process's entry points are untouched by the failed load.
     EXPECT_EQ(before, sdl::api().SDL_Init);
 }
+
+#if !defined(_WIN32)
+// The stand-in SDL2 without SDL_RenderSetIntegerScale, like a library older than 2.0.5: every
+// entry point before that one in the list resolves.
+TEST(sdl, failedLoadOfALaterEntryPointLeavesTheEntryPointsUntouched)
+{
+    onFreshThread([] { sdl::loadLib(); });
+    const sdl::EntryPoints before = sdl::api();
+    ASSERT_NE(nullptr, before.SDL_Init);
+    const std::string old = LIFE_LIBRARY_WITHOUT_INTEGER_SCALE;
+    onFreshThread([&] {
+        EXPECT_EQ("Failed to load symbol SDL_RenderSetIntegerScale from shared library " + old,
+                  messageOf<sdl::SymbolLoadError>([&] { sdl::loadLib(old); }));
+        EXPECT_FALSE(sdl::_isLoaded());
+    });
+#define LIFE_EXPECT_UNTOUCHED(name) EXPECT_EQ(before.name, sdl::api().name) << #name;
+    LIFE_SDL_ENTRY_POINTS(LIFE_EXPECT_UNTOUCHED)
+#undef LIFE_EXPECT_UNTOUCHED
+}
+
+// The system's loader maps every loadable segment of a library file, also one that lies past
+// the end of a file cut short, and the process dies of a bus error when it reads it. A file cut
+// short is a failed candidate with a reason a user understands, as is a file that is no library
+// at all (with the system's reason), and the next candidate is tried.
+TEST(sdl, libraryFileCutShortOrNotALibraryIsAFailedCandidate)
+{
+    onFreshThread([] { sdl::loadLib(); });
+    const std::string real = fs::canonical(loadedSdlFile()).string();
+    const auto init = sdl::api().SDL_Init;
+    const TempFolder folder;
+    const std::string absent = (folder.path / "absent" / sdlFileName).string();
+
+    struct Case {
+        std::string file;
+        std::string reasonStart; // empty: the system's reason, whatever it is
+    };
+    std::vector<Case> cases;
+    for (const std::uintmax_t length : {4096u, 100000u, 1000000u}) {
+        const fs::path cut = folder.path / ("libSDL2-cut-" + std::to_string(length) + ".so.0");
+        fs::copy_file(real, cut);
+        fs::resize_file(cut, length);
+        cases.push_back({cut.string(), "the file is truncated: it holds " +
+                                           std::to_string(length) + " bytes, but"});
+    }
+    const fs::path text = folder.path / "libSDL2-text.so.0";
+    {
+        std::ofstream out(text);
+        for (int i = 0; i < 200; ++i)
+            out << "This is a text file, not a library.\n";
+    }
+    cases.push_back({text.string(), ""});
+
+    for (const Case& c : cases) {
+        onFreshThread([&] {
+            const auto message =
+                messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(c.file + ", " + absent); });
+            ASSERT_TRUE(message) << c.file;
+            const auto lines = linesOf(*message);
+            ASSERT_EQ(3u, lines.size()) << *message;
+            const std::string reason = reasonIn(lines[1], c.file);
+            EXPECT_FALSE(reason.empty()) << *message;
+            EXPECT_EQ(0u, reason.rfind(c.reasonStart, 0)) << *message;
+            expectReasonForMissingFile(reasonIn(lines[2], absent), absent);
+            EXPECT_FALSE(sdl::_isLoaded());
+        });
+        onFreshThread([&] {
+            EXPECT_NO_THROW(sdl::loadLib(c.file + ", " + real)) << c.file;
+            EXPECT_TRUE(sdl::_isLoaded());
+        });
+        EXPECT_EQ(init, sdl::api().SDL_Init) << c.file;
+    }
+}
+#endif
 
 TEST(sdl, libraryPlantedUnderTheWorkingFolderIsNotLoaded)
 {

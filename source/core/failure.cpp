@@ -13,7 +13,7 @@
 
 namespace failure {
 
-Origin::Origin(SourceLocation where) : _where(where), _trace(captureTrace()) {}
+Origin::Origin(SourceLocation where) : _where(where), _trace(captureTrace(where)) {}
 
 Fatal::Fatal(std::string message, SourceLocation where)
     : Origin(where), _message(std::move(message))
@@ -45,21 +45,59 @@ std::string typeName(const char* mangled)
 #if defined(__GLIBC__)
 namespace {
 
-// Turns "binary(mangled+0x1f) [0x…]" into "binary(readable+0x1f) [0x…]" where it can.
-std::string readableFrame(const std::string& frame)
+// One line of a call trace, "binary(function+0x1f) [0x…]", with the function's name made
+// readable where the binary gives one; `function` is that name, or empty.
+struct Frame {
+    std::string text;
+    std::string function;
+};
+
+Frame frameOf(const std::string& line)
 {
-    const auto open = frame.find('(');
-    const auto plus = frame.find('+', open == std::string::npos ? 0 : open);
+    const auto open = line.find('(');
+    const auto plus = line.find('+', open == std::string::npos ? 0 : open);
     if (open == std::string::npos || plus == std::string::npos || plus == open + 1)
-        return frame;
-    const std::string symbol = frame.substr(open + 1, plus - open - 1);
-    return frame.substr(0, open + 1) + typeName(symbol.c_str()) + frame.substr(plus);
+        return {line, {}};
+    std::string function = typeName(line.substr(open + 1, plus - open - 1).c_str());
+    return {line.substr(0, open + 1) + function + line.substr(plus), function};
+}
+
+// The function's own name, without its scope and parameters: "b" for "a::b(int)".
+std::string_view ownName(std::string_view function)
+{
+    const std::string_view name = function.substr(0, function.find('('));
+    const auto scope = name.rfind("::");
+    return scope == std::string_view::npos ? name : name.substr(scope + 2);
+}
+
+// Whether `function` is a constructor: "a::Type::Type(…)" or "a::Type<…>::Type(…)".
+bool isConstructor(std::string_view function)
+{
+    const std::string_view name = function.substr(0, function.find('('));
+    const auto scope = name.rfind("::");
+    if (scope == std::string_view::npos)
+        return false;
+    const std::string_view own = name.substr(scope + 2);
+    std::string_view type = name.substr(0, scope);
+    const auto outer = type.rfind("::");
+    if (outer != std::string_view::npos)
+        type.remove_prefix(outer + 2);
+    type = type.substr(0, type.find('<'));
+    return !own.empty() && own == type;
+}
+
+// Whether `function` is the one that raised at `raisedAt`. The compiler names it there with its
+// result type, or, without std::source_location, by its own name alone.
+bool raisedIn(std::string_view function, const SourceLocation& raisedAt)
+{
+    const std::string_view raising = raisedAt.function_name();
+    return raising.ends_with(function) || raising == ownName(function);
 }
 
 } // namespace
 #endif
 
-std::string captureTrace()
+std::string captureTrace([[maybe_unused]] const SourceLocation& raisedAt)
 {
 #if defined(__GLIBC__)
     void* frames[64];
@@ -68,10 +106,20 @@ std::string captureTrace()
                                                          &std::free);
     if (!symbols)
         return {};
+    // Frame 0 is this function. The frames after it that make the failure (the failure
+    // module's own functions and the constructors of the failure and its bases) say nothing
+    // about it: the trace starts at the function that raised it.
+    int first = 1;
+    for (; first < count; ++first) {
+        const Frame frame = frameOf(symbols.get()[first]);
+        const bool makesTheFailure =
+            frame.function.starts_with("failure::") || isConstructor(frame.function);
+        if (frame.function.empty() || !makesTheFailure || raisedIn(frame.function, raisedAt))
+            break;
+    }
     std::string trace;
-    // Frame 0 is this function and frame 1 the failure's constructor: neither says anything.
-    for (int i = 2; i < count; ++i)
-        trace += "    " + readableFrame(symbols.get()[i]) + '\n';
+    for (int i = first; i < count; ++i)
+        trace += "    " + frameOf(symbols.get()[i]).text + '\n';
     return trace;
 #else
     return {};

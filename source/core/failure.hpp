@@ -96,8 +96,10 @@ inline void check(bool holds, const char* condition,
         throw AssertionFailure(condition, where);
 }
 
-// The call trace of the calling thread, one frame a line; empty where none can be taken.
-std::string captureTrace();
+// The call trace of the calling thread for a failure being made, one frame a line, starting
+// at the function that raised it at `raisedAt`: the frames that make the failure are left out.
+// Function names are readable where the binary exports them; empty where no trace can be taken.
+std::string captureTrace(const SourceLocation& raisedAt);
 
 // The readable name of a type as the compiler mangled it in `mangled`.
 std::string typeName(const char* mangled);

@@ -1,0 +1,23 @@
+#pragma once
+// The operating system's library loader, as the SDL facade uses it: the one part of loading
+// that differs between systems, with one implementation per system (sdl_loader_posix.cpp,
+// sdl_loader_windows.cpp).
+
+#include <filesystem>
+#include <string>
+
+namespace sdl {
+
+struct SystemLoader {
+    // Opens the library at `path`. On failure returns null and sets `reason` to why, as a user
+    // can read it: the system's own text, or what a check made before loading found wrong with
+    // the file.
+    static void* open(const std::filesystem::path& path, std::string& reason);
+    // The address of `name` in `library`, or null.
+    static void* symbol(void* library, const char* name);
+    // The folder that holds the running program; empty, with `reason` set, where the system
+    // cannot tell.
+    static std::filesystem::path programFolder(std::string& reason);
+};
+
+} // namespace sdl

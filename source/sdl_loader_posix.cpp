@@ -1,0 +1,140 @@
+#include "sdl_loader.hpp"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace sdl {
+
+namespace {
+
+// An open file descriptor, closed at the end of the scope.
+class OpenFile {
+public:
+    explicit OpenFile(const char* path) : _fd(::open(path, O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
+    {
+        if (_fd != -1)
+            ::close(_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return _fd; }
+
+    // Reads `size` bytes at `offset` into `into`; false when the file holds fewer.
+    bool readAt(void* into, std::size_t size, std::uint64_t offset) const
+    {
+        auto* bytes = static_cast<char*>(into);
+        while (size > 0) {
+            const ssize_t got = ::pread(_fd, bytes, size, off_t(offset));
+            if (got <= 0)
+                return false;
+            bytes += got;
+            size -= std::size_t(got);
+            offset += std::uint64_t(got);
+        }
+        return true;
+    }
+
+private:
+    int _fd;
+};
+
+std::string truncated(std::uint64_t size, std::uint64_t needed)
+{
+    return "the file is truncated: it holds " + std::to_string(size) +
+           " bytes, but its contents reach to byte " + std::to_string(needed);
+}
+
+// What is wrong with the library file at `path` that would make the system's loader fail
+// unsafely, or empty when nothing is. The loader maps each loadable segment of the file into
+// memory; a segment that lies past the end of a truncated file is mapped all the same, and the
+// process dies of a bus error as soon as the loader reads it. Files that are not ELF files of
+// this program's own class and byte order are left to the loader, which refuses them safely
+// with its own reason, as it does files it cannot open.
+std::string problemWithElfFile(const std::filesystem::path& path)
+{
+    const OpenFile file(path.c_str());
+    struct stat status {};
+    if (file.fd() == -1 || ::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    const auto size = std::uint64_t(status.st_size);
+
+    unsigned char ident[EI_NIDENT];
+    if (!file.readAt(ident, sizeof ident, 0) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
+        return {};
+    const unsigned char ownClass = sizeof(ElfW(Addr)) == 8 ? ELFCLASS64 : ELFCLASS32;
+    const unsigned char ownData = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB
+                                                                             : ELFDATA2MSB;
+    if (ident[EI_CLASS] != ownClass || ident[EI_DATA] != ownData)
+        return {};
+
+    ElfW(Ehdr) header;
+    if (size < sizeof header || !file.readAt(&header, sizeof header, 0))
+        return truncated(size, sizeof header);
+    if (header.e_phnum == 0 || header.e_phentsize != sizeof(ElfW(Phdr)))
+        return "the file is not a valid shared library: its ELF header is malformed";
+    const std::uint64_t headersEnd =
+        std::uint64_t(header.e_phoff) + std::uint64_t(header.e_phnum) * sizeof(ElfW(Phdr));
+    if (header.e_phoff > size || headersEnd > size)
+        return truncated(size, headersEnd);
+
+    std::vector<ElfW(Phdr)> segments(header.e_phnum);
+    if (!file.readAt(segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
+        return truncated(size, headersEnd);
+    for (const ElfW(Phdr)& segment : segments) {
+        if (segment.p_type != PT_LOAD)
+            continue;
+        const std::uint64_t end = std::uint64_t(segment.p_offset) + segment.p_filesz;
+        if (segment.p_offset > size || end > size || end < segment.p_offset)
+            return truncated(size, end);
+    }
+    return {};
+}
+
+} // namespace
+
+void* SystemLoader::open(const std::filesystem::path& path, std::string& reason)
+{
+    // A name without a folder is looked for by the loader's own search, which the program
+    // cannot follow; a file named by its path is checked first.
+    if (path.has_parent_path()) {
+        reason = problemWithElfFile(path);
+        if (!reason.empty())
+            return nullptr;
+    }
+    if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+        return library;
+    const char* text = dlerror();
+    reason = text ? text : "unknown reason";
+    return nullptr;
+}
+
+void* SystemLoader::symbol(void* library, const char* name)
+{
+    return dlsym(library, name);
+}
+
+std::filesystem::path SystemLoader::programFolder(std::string& reason)
+{
+    // Linux names the running program's file only through /proc, which may not be mounted.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        reason = "the program's own folder cannot be found (/proc/self/exe: " + error.message() +
+                 ")";
+        return {};
+    }
+    return program.parent_path();
+}
+
+} // namespace sdl
