@@ -394,6 +394,22 @@ int SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_Rect* rect)
     return 0;
 }
 
+// Logged with the number of rectangles and the first and last of them.
+int SDL_RenderFillRects(SDL_Renderer* renderer, const SDL_Rect* rects, int count)
+{
+    const auto area = [](const SDL_Rect& rect) {
+        return std::to_string(rect.w) + 'x' + std::to_string(rect.h) + '+' +
+               std::to_string(rect.x) + '+' + std::to_string(rect.y);
+    };
+    std::string operands = operand(renderer, "renderer", "SDL_RenderFillRects") + ' ' +
+                           std::to_string(count) + " rects";
+    if (rects && count > 0)
+        operands += ' ' + area(rects[0]) + " .. " + area(rects[count - 1]);
+    if (call("SDL_RenderFillRects", operands, "0"))
+        return -1;
+    return 0;
+}
+
 SDL_Renderer* SDL_GetRenderer(SDL_Window* window)
 {
     const Handle* owner = handleOf(window, "window", "SDL_GetRenderer");
@@ -405,6 +421,16 @@ SDL_Renderer* SDL_GetRenderer(SDL_Window* window)
         !found)
         return nullptr;
     return reinterpret_cast<SDL_Renderer*>(found);
+}
+
+int SDL_GetRendererInfo(SDL_Renderer* renderer, SDL_RendererInfo* info)
+{
+    if (call("SDL_GetRendererInfo", operand(renderer, "renderer", "SDL_GetRendererInfo"),
+             "fakesdl"))
+        return -1;
+    *info = SDL_RendererInfo{};
+    info->name = "fakesdl";
+    return 0;
 }
 
 void SDL_RenderPresent(SDL_Renderer* renderer)
