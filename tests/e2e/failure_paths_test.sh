@@ -193,7 +193,10 @@ e2e_expect_eq "grid: the failed call fills the grid" \
 frames=$(awk '/^SDL_RenderFillRects .* rects 1x/ { drawn = drawn "grid+"; next }
               /^SDL_RenderFillRects / { drawn = drawn "cells+"; next }
               /^SDL_Render(FillRect|DrawLine) / { drawn = drawn "single-" $1 "+"; next }
-              /^SDL_RenderPresent / { print drawn == "" ? "nothing" : substr(drawn, 1, length(drawn) - 1); drawn = "" }' \
+              /^SDL_RenderPresent / {
+                  print drawn == "" ? "nothing" : substr(drawn, 1, length(drawn) - 1)
+                  drawn = ""
+              }' \
     "$E2E_TMP/keys-and-drag/calls.log" | uniq | paste -sd' ')
 e2e_expect_eq "keys-and-drag: the fill calls of each frame" "cells grid+cells cells nothing" \
     "$frames"
