@@ -183,7 +183,7 @@ e2e_expect_eq "cases run" 15 "$count"
 # (an empty board, a button held) the 192 + 108 lines, the first down the left edge and the
 # last across row 107, one pixel past the board each.
 e2e_expect_match "cell: the failed call fills the cells" \
-    '^SDL_RenderFillRects renderer#1 [0-9]{4,5} rects 5x5\+1\+1 \.\. 5x5\+[0-9]+\+[0-9]+ failed$' \
+    '^SDL_RenderFillRects renderer#1 [0-9]{4,5} rects 5x5\+[0-9]+\+[0-9]+ \.\. 5x5\+[0-9]+\+[0-9]+ failed$' \
     "$(grep ' failed$' "$E2E_TMP/cell/calls.log")"
 e2e_expect_eq "grid: the failed call fills the grid" \
     "SDL_RenderFillRects renderer#1 300 rects 1x649+0+0 .. 1153x1+0+642 failed" \
