@@ -21,8 +21,8 @@
 
 namespace sdl {
 
-// Every SDL2 entry point the program, its view and its tests call. SDL_RenderSetIntegerScale
-// is new in 2.0.5, which makes 2.0.5 the oldest library that serves.
+// Every SDL2 entry point the program, its view, its tests and benchmarks call.
+// SDL_RenderSetIntegerScale is new in 2.0.5, which makes 2.0.5 the oldest library that serves.
 #define LIFE_SDL_ENTRY_POINTS(X)                                                               \
     X(SDL_Init)                                                                                \
     X(SDL_Quit)                                                                                \
