@@ -62,9 +62,12 @@ class Screen {
 public:
     explicit Screen(const Renderer& renderer)
     {
-        // The environment outranks the program's own choice of video driver.
+        // The environment outranks the program's own choice of video driver. A renderer named
+        // this way would not batch its draw calls, which the program's, left to SDL's choice,
+        // does: batching is asked for.
         setEnvironment("SDL_VIDEODRIVER", renderer.videoDriver);
         setEnvironment("SDL_RENDER_DRIVER", renderer.name);
+        setEnvironment("SDL_RENDER_BATCHING", "1");
         sdl::sdlInit();
         try {
             SDL_Window* window = sdl::createWindow("render benchmark", 0, 0, 1280, 720, 0);
