@@ -8,8 +8,10 @@
 // Beside the sanitizers and the board's own bounds assertions, a model of the view's mouse
 // mapping checks every event: a motion during a drag writes exactly the cell under the pointer
 // at the current pitches, or nothing when the pointer is off the board; no other event writes
-// any cell of the board the view drew last. Any failure that escapes is a finding: nothing
-// here catches one.
+// any cell of the board the view drew last. Every frame is read back and compared, pixel for
+// pixel, with the picture the model says it shows: each live cell a rectangle one pixel inside
+// its pitch square, the grid's lines during a drag, background elsewhere. Any failure that
+// escapes is a finding: nothing here catches one.
 
 #include "app.hpp"
 #include "sdlui.hpp"
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +60,39 @@ struct ViewModel {
             row >= static_cast<std::uint64_t>(drawn.height))
             return std::nullopt;
         return game::Coord2D{static_cast<std::int32_t>(col), static_cast<std::int32_t>(row)};
+    }
+
+    // Whether a pitch of the last frame is one pixel: its cells are rectangles of no width or
+    // no height, which SDL's software renderer fills as one pixel each.
+    bool onePixelPitch() const
+    {
+        return drawn.width > 0 && drawn.height > 0 &&
+               (w / drawn.width == 1 || h / drawn.height == 1);
+    }
+
+    // The colour of pixel (x, y) of the frame of `drawn`, as 0xRRGGBB.
+    std::uint32_t pixel(std::int32_t x, std::int32_t y) const
+    {
+        constexpr std::uint32_t background = 0x000000, live = 0xff0000, grid = 0x000041;
+        constexpr std::int32_t largest = 1 << 24;
+        if (drawn.width == 0 || drawn.height == 0 || w > largest || h > largest)
+            return background;
+        const std::int32_t wMult = w / drawn.width;
+        const std::int32_t hMult = h / drawn.height;
+        if (wMult < 1 || hMult < 1)
+            return background;
+        const std::int32_t col = x / wMult;
+        const std::int32_t row = y / hMult;
+        const bool onBoardColumn = col < drawn.width;
+        const bool onBoardRow = row < drawn.height;
+        if (onBoardColumn && onBoardRow && x % wMult != 0 && y % hMult != 0 &&
+            drawn(col, row))
+            return live;
+        if (!dragging)
+            return background;
+        const bool vertical = x % wMult == 0 && onBoardColumn && y <= drawn.height * hMult;
+        const bool horizontal = y % hMult == 0 && onBoardRow && x <= drawn.width * wMult;
+        return vertical || horizontal ? grid : background;
     }
 
     void follow(const SDL_Event& ev, std::uint32_t windowId)
@@ -191,6 +227,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.follow(ev, windowId);
         app::gameEvHdl(state, ev);
     };
+    // The frame drawn last, read back from the software renderer, against the model. The
+    // first frame's minimum window size can enlarge the window, which gives the renderer a new
+    // surface without the frame: the frame is then compared only if the output kept the size
+    // it was drawn at.
+    SDL_Renderer* const renderer = testApi().SDL_GetRenderer(window);
+    const auto readPixels = testApi().SDL_RenderReadPixels;
+    const auto outputSize = [&] {
+        std::pair<int, int> size;
+        require(sdl::api().SDL_GetRendererOutputSize(renderer, &size.first, &size.second) == 0);
+        return size;
+    };
+    std::vector<std::uint32_t> frame;
+    const auto requireFrameAsModelled = [&](std::pair<int, int> drawnAt) {
+        const auto [width, height] = outputSize();
+        if (std::make_pair(width, height) != drawnAt || model.onePixelPitch())
+            return;
+        frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        require(readPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.data(),
+                           width * 4) == 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                require((frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)] &
+                         0xffffff) == model.pixel(x, y));
+    };
+
     // The events SDL itself queued for the new window come first, as they would in the program;
     // draining them also keeps SDL's queue from growing from one input to the next.
     SDL_Event queued;
@@ -199,12 +261,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange(0, 9)) {
-        case 0: // a frame, then a generation unless paused: the program's frame task
-            app::gameExec(state, view);
-            // The step exchanges the boards' cells, not their records: the view still draws
-            // into the cells of the record it was given.
+        case 0: { // a frame, then a generation unless paused, as the program's frame task does
+            const auto drawnAt = outputSize();
+            view.render(state.game);
             model.drawn = state.game;
+            requireFrameAsModelled(drawnAt);
+            app::advance(state);
             break;
+        }
         case 1: // boards of another size: the next frame draws them
             newBoards(in.ConsumeIntegralInRange(0, 300), in.ConsumeIntegralInRange(0, 300));
             break;

@@ -257,6 +257,12 @@ SDL_Renderer* fillRect(SDL_Renderer* renderer, const SDL_Rect* rect)
     return renderer;
 }
 
+SDL_Renderer* fillRects(SDL_Renderer* renderer, const SDL_Rect* rects, int count)
+{
+    checkedCall(throwIfNegative, _entryPoints.SDL_RenderFillRects, renderer, rects, count);
+    return renderer;
+}
+
 SDL_Renderer* setIntegerScale(SDL_Renderer* ptr, bool enable)
 {
     checkedCall(throwIfNegative, _entryPoints.SDL_RenderSetIntegerScale, ptr,

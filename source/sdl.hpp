@@ -47,6 +47,7 @@ namespace sdl {
     X(SDL_RenderClear)                                                                         \
     X(SDL_RenderDrawLine)                                                                      \
     X(SDL_RenderFillRect)                                                                      \
+    X(SDL_RenderFillRects)                                                                     \
     X(SDL_RenderPresent)                                                                       \
     X(SDL_RenderSetIntegerScale)                                                               \
     X(SDL_RenderSetLogicalSize)                                                                \
@@ -124,6 +125,9 @@ SDL_Renderer* setDrawColor(SDL_Renderer* ptr, std::uint8_t r, std::uint8_t g, st
 SDL_Renderer* clear(SDL_Renderer* ptr);
 SDL_Renderer* drawLine(SDL_Renderer* ptr, int x1, int y1, int x2, int y2);
 SDL_Renderer* fillRect(SDL_Renderer* renderer, const SDL_Rect* rect);
+// Fills the `count` rectangles at `rects` in one call, which a renderer that draws through a
+// graphics API sends as one batch rather than one draw call each.
+SDL_Renderer* fillRects(SDL_Renderer* renderer, const SDL_Rect* rects, int count);
 SDL_Renderer* setIntegerScale(SDL_Renderer* ptr, bool enable);
 SDL_Renderer* setLogicalSize(SDL_Renderer* ptr, int w, int h);
 

@@ -36,6 +36,32 @@ std::optional<arrays::Coord2D> cellAt(std::int32_t x, std::int32_t y, std::int32
     return arrays::Coord2D{static_cast<std::int32_t>(col), static_cast<std::int32_t>(row)};
 }
 
+void layOutCells(const game::Board& board, std::int32_t wMult, std::int32_t hMult,
+                 std::vector<SDL_Rect>& rects)
+{
+    rects.clear();
+    SDL_Rect cell{0, 0, wMult - 1, hMult - 1};
+    for (std::int32_t x = 0; x < board.width; ++x) {
+        for (std::int32_t y = 0; y < board.height; ++y) {
+            if (board(x, y)) {
+                cell.x = wMult * x + 1;
+                cell.y = hMult * y + 1;
+                rects.push_back(cell);
+            }
+        }
+    }
+}
+
+void layOutGrid(std::int32_t width, std::int32_t height, std::int32_t wMult,
+                std::int32_t hMult, std::vector<SDL_Rect>& rects)
+{
+    rects.clear();
+    for (std::int32_t x = 0; x < width; ++x)
+        rects.push_back({wMult * x, 0, 1, height * hMult + 1});
+    for (std::int32_t y = 0; y < height; ++y)
+        rects.push_back({0, hMult * y, width * wMult + 1, 1});
+}
+
 GameView::GameView(SDL_Window* window) : _window(window)
 {
     // The renderer is held here until the view exists, so that a failure to read its size
@@ -126,24 +152,17 @@ bool GameView::_drawable() const
 void GameView::drawCells(game::Board& gameData)
 {
     setDrawColor(_renderer, liveCellColour);
-    SDL_Rect cell{0, 0, _wMult() - 1, _hMult() - 1};
-    for (std::int32_t x = 0; x < gameData.width; ++x) {
-        for (std::int32_t y = 0; y < gameData.height; ++y) {
-            cell.x = _wMult() * x + 1;
-            cell.y = _hMult() * y + 1;
-            if (gameData(x, y))
-                sdl::fillRect(_renderer, &cell);
-        }
-    }
+    layOutCells(gameData, _wMult(), _hMult(), _rects);
+    if (!_rects.empty())
+        sdl::fillRects(_renderer, _rects.data(), static_cast<int>(_rects.size()));
 }
 
 void GameView::drawGrid()
 {
     setDrawColor(_renderer, gridLineColour);
-    for (std::int32_t x = 0; x < _fieldWidth; ++x)
-        sdl::drawLine(_renderer, _wMult() * x, 0, _wMult() * x, _fieldHeight * _hMult());
-    for (std::int32_t y = 0; y < _fieldHeight; ++y)
-        sdl::drawLine(_renderer, 0, _hMult() * y, _fieldWidth * _wMult(), _hMult() * y);
+    layOutGrid(_fieldWidth, _fieldHeight, _wMult(), _hMult(), _rects);
+    if (!_rects.empty())
+        sdl::fillRects(_renderer, _rects.data(), static_cast<int>(_rects.size()));
 }
 
 } // namespace sdlui

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace sdlui {
 
@@ -27,6 +28,20 @@ inline constexpr std::uint32_t minimumPitch = 4;
 std::optional<arrays::Coord2D> cellAt(std::int32_t x, std::int32_t y, std::int32_t wMult,
                                       std::int32_t hMult, std::int32_t width,
                                       std::int32_t height);
+
+// The live cells of `board` as the rectangles a frame fills at pitches of `wMult` × `hMult`:
+// each (wMult − 1) × (hMult − 1) pixels, one pixel right of and below its pitch square's
+// corner, columns outer and rows inner. They replace the contents of `rects`, whose capacity
+// is kept, so that a buffer used for every frame stops allocating once it has grown.
+void layOutCells(const game::Board& board, std::int32_t wMult, std::int32_t hMult,
+                 std::vector<SDL_Rect>& rects);
+
+// The grid of a board of width × height cells as 1-pixel-wide rectangles, in place of the
+// contents of `rects`: a vertical line at the left edge of every column, then a horizontal one
+// at the top edge of every row, each across the whole board and one pixel past it, the pixels
+// of a line drawn between the same end points with both ends included.
+void layOutGrid(std::int32_t width, std::int32_t height, std::int32_t wMult,
+                std::int32_t hMult, std::vector<SDL_Rect>& rects);
 
 // Final, so that no view is ever destroyed through a base: its destructor need not be virtual.
 class GameView final {
@@ -55,6 +70,8 @@ private:
     // Whether cells of the current pitches fit in SDL's coordinates and are at least a pixel.
     bool _drawable() const;
 
+    // Each fills its rectangles with one call, which a renderer that draws through a graphics
+    // API sends as one batch.
     void drawCells(game::Board& gameData);
     void drawGrid();
 
@@ -66,6 +83,9 @@ private:
     SDL_Renderer* _renderer = nullptr;
     bool _trackMouse = false;
     SDL_Window* _window = nullptr;
+    // The rectangles of the batch being drawn, kept between frames so that frames allocate
+    // nothing once it has grown to the largest batch.
+    std::vector<SDL_Rect> _rects;
 };
 
 } // namespace sdlui

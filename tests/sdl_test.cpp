@@ -302,6 +302,7 @@ std::vector<std::pair<std::string, std::function<void()>>> guardedOperations()
         {"clear", [] { sdl::clear(nullptr); }},
         {"drawLine", [] { sdl::drawLine(nullptr, 0, 0, 1, 1); }},
         {"fillRect", [] { sdl::fillRect(nullptr, &rect); }},
+        {"fillRects", [] { sdl::fillRects(nullptr, &rect, 1); }},
         {"getID", [] { sdl::getID(nullptr); }},
         {"getDisplayIndex", [] { sdl::getDisplayIndex(nullptr); }},
         {"getDesktopDisplayMode", [] { sdl::getDesktopDisplayMode(0); }},
@@ -441,6 +442,7 @@ TEST(sdl, drawingOperationsReturnTheRendererTheyWereGiven)
             {"clear", [](SDL_Renderer* r) { return sdl::clear(r); }},
             {"drawLine", [](SDL_Renderer* r) { return sdl::drawLine(r, 0, 0, 10, 5); }},
             {"fillRect", [&](SDL_Renderer* r) { return sdl::fillRect(r, &rect); }},
+            {"fillRects", [&](SDL_Renderer* r) { return sdl::fillRects(r, &rect, 1); }},
             {"setIntegerScale on",
              [](SDL_Renderer* r) { return sdl::setIntegerScale(r, true); }},
             {"setIntegerScale off",
@@ -488,12 +490,17 @@ TEST(sdl, drawingReachesTheRendererWithArgumentsInOrder)
     const SDL_Rect rect{5, 6, 3, 2}; // x 5..7, y 6..7
     sdl::fillRect(sdl::setDrawColor(renderer, 0xc8, 0x64, 0x32, 0xff), &rect);
     sdl::drawLine(sdl::setDrawColor(renderer, 0x01, 0x02, 0x03, 0xff), 0, 15, 9, 15);
+    const SDL_Rect rects[] = {{20, 1, 2, 3}, {30, 10, 1, 1}}; // x 20..21, y 1..3; (30, 10)
+    sdl::fillRects(sdl::setDrawColor(renderer, 0x44, 0x55, 0x66, 0xff), rects, 2);
     constexpr std::uint32_t cleared = 0xff102030u;
     constexpr std::uint32_t filled = 0xffc86432u;
     constexpr std::uint32_t line = 0xff010203u;
+    constexpr std::uint32_t batch = 0xff445566u;
     expectPixels({{0, 0, cleared}, {5, 6, filled}, {7, 7, filled}, {8, 7, cleared},
                   {5, 8, cleared}, {0, 15, line}, {9, 15, line}, {10, 15, cleared},
-                  {0, 16, cleared}});
+                  {0, 16, cleared}, {20, 1, batch}, {21, 3, batch}, {22, 3, cleared},
+                  {21, 4, cleared}, {19, 1, cleared}, {30, 10, batch}, {31, 10, cleared},
+                  {30, 11, cleared}});
 
     // Once something is drawn, the output size is the window's size in pixels.
     int w = -1;
@@ -568,6 +575,14 @@ TEST(sdl, failedCallsRaiseSdlExceptionWithSdlsText)
         {"getDesktopDisplayMode(-1)", [] { sdl::getDesktopDisplayMode(-1); },
          "displayIndex must be in the range"},
         {"clear with a bogus renderer", [&] { sdl::clear(bogusRenderer); }, "renderer"},
+        {"fillRects with a bogus renderer",
+         [&] {
+             const SDL_Rect rect{0, 0, 1, 1};
+             sdl::fillRects(bogusRenderer, &rect, 1);
+         },
+         "renderer"},
+        {"fillRects without rectangles", [&] { sdl::fillRects(canvas.renderer, nullptr, 1); },
+         "rects"},
         {"createWindow asking for OpenGL on the dummy driver",
          [] { sdl::createWindow("x", 0, 0, 8, 8, SDL_WINDOW_OPENGL); }, "OpenGL"},
         {"createRenderer on a null window", [] { sdl::createRenderer(nullptr, -1, 0); },

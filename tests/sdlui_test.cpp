@@ -437,3 +437,125 @@ TEST(sdlui, drawingAreaBelowOnePixelPerCellDrawsNothing)
         }));
     }
 }
+
+namespace {
+
+std::string describe(const std::vector<SDL_Rect>& rects)
+{
+    std::string text;
+    for (const SDL_Rect& r : rects)
+        text += std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) +
+                "+" + std::to_string(r.y) + " ";
+    return text;
+}
+
+// The pixels of a grid line from (x1, y1) to (x2, y2), both ends included, for the lines a
+// grid has: straight across or down.
+void addLine(std::vector<std::vector<bool>>& pixels, int x1, int y1, int x2, int y2)
+{
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            pixels.at(std::size_t(y)).at(std::size_t(x)) = true;
+}
+
+} // namespace
+
+TEST(sdlui, cellsAreLaidOutColumnByColumnOnePixelInsideTheirSquares)
+{
+    struct Case {
+        const char* what;
+        std::int32_t width, height;
+        std::vector<Coord2D> live;
+        std::int32_t wMult, hMult;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"6-pixel pitch, columns outer and rows inner",
+         3, 2, {{2, 0}, {0, 1}, {0, 0}, {2, 1}}, 6, 6,
+         "5x5+1+1 5x5+1+7 5x5+13+1 5x5+13+7 "},
+        {"unequal pitches", 192, 108, {{10, 5}, {191, 107}}, 4, 6, "3x5+41+31 3x5+765+643 "},
+        {"one pixel per cell: empty rectangles", 2, 1, {{1, 0}}, 1, 1, "0x0+2+1 "},
+        {"no live cell", 192, 108, {}, 6, 6, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::Board board = game::createGameData(c.width, c.height, false);
+        for (const Coord2D& cell : c.live)
+            board[cell] = true;
+        std::vector<SDL_Rect> rects = {{9, 9, 9, 9}}; // replaced, not added to
+        sdlui::layOutCells(board, c.wMult, c.hMult, rects);
+        EXPECT_EQ(c.expected, describe(rects));
+    }
+}
+
+TEST(sdlui, cellLayoutKeepsItsBufferOnceGrown)
+{
+    const game::Board full =
+        game::createGameData(192, 108, std::vector<arrays::Cell>(192 * 108, true));
+    game::Board half = game::createGameData(192, 108, false);
+    for (std::int32_t col = 0; col < 192; col += 2)
+        for (std::int32_t row = 0; row < 108; ++row)
+            half(col, row) = true;
+    std::vector<SDL_Rect> rects;
+    sdlui::layOutCells(full, 6, 6, rects);
+    ASSERT_EQ(192u * 108u, rects.size());
+    const SDL_Rect* const buffer = rects.data();
+    const std::size_t capacity = rects.capacity();
+    for (const game::Board* board : std::vector<const game::Board*>{&half, &full, &half}) {
+        sdlui::layOutCells(*board, 6, 6, rects);
+        EXPECT_EQ(game::livingCells(*board).size(), rects.size());
+        EXPECT_EQ(buffer, rects.data());
+        EXPECT_EQ(capacity, rects.capacity());
+    }
+}
+
+TEST(sdlui, gridRectanglesCoverExactlyThePixelsOfItsLines)
+{
+    struct Case {
+        std::int32_t width, height, wMult, hMult;
+    };
+    const Case cases[] = {{192, 108, 6, 6}, {192, 108, 4, 6}, {5, 3, 1, 1}, {1, 1, 7, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " cells at "
+                                        << c.wMult << " x " << c.hMult);
+        const int boardWidth = c.width * c.wMult;
+        const int boardHeight = c.height * c.hMult;
+        std::vector<std::vector<bool>> lines(std::size_t(boardHeight + 1),
+                                             std::vector<bool>(std::size_t(boardWidth + 1)));
+        for (int x = 0; x < c.width; ++x)
+            addLine(lines, c.wMult * x, 0, c.wMult * x, boardHeight);
+        for (int y = 0; y < c.height; ++y)
+            addLine(lines, 0, c.hMult * y, boardWidth, c.hMult * y);
+
+        std::vector<SDL_Rect> rects;
+        sdlui::layOutGrid(c.width, c.height, c.wMult, c.hMult, rects);
+        EXPECT_EQ(std::size_t(c.width + c.height), rects.size());
+        std::vector<std::vector<bool>> covered(lines.size(),
+                                               std::vector<bool>(lines.front().size()));
+        for (const SDL_Rect& r : rects) {
+            ASSERT_TRUE(r.w == 1 || r.h == 1) << describe({r});
+            addLine(covered, r.x, r.y, r.x + r.w - 1, r.y + r.h - 1);
+        }
+        EXPECT_EQ(lines, covered);
+    }
+}
+
+TEST(sdlui, gridAtUnequalPitchesIsDrawnAsItsLines)
+{
+    Screen screen;
+    screen.send({windowEvent(screen.windowID(), SDL_WINDOWEVENT_SIZE_CHANGED, 800, 720),
+                 press(SDL_BUTTON_RIGHT)});
+    const std::vector<Coord2D> cells = {{0, 0}, {10, 5}, {191, 107}};
+    for (const Coord2D& cell : cells)
+        screen.board[cell] = true;
+    screen.view->render(screen.board);
+    // 192 vertical lines at x = 0, 4, …, 764 from y = 0 to 648, and 108 horizontal ones at
+    // y = 0, 6, …, 642 from x = 0 to 768.
+    EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
+        if (inAnyCellRect(x, y, cells, 4, 6))
+            return live;
+        const bool vertical = x % 4 == 0 && x <= 764 && y <= 648;
+        const bool horizontal = y % 6 == 0 && y <= 642 && x <= 768;
+        return vertical || horizontal ? gridLine : background;
+    }));
+}

@@ -111,8 +111,8 @@ renderer      full    SDL_CreateRenderer:1        -      file   1    window  sdl
 output-size   full    SDL_GetRendererOutputSize:1 -      file   1    view    sdl::SDLException -
 clear         full    SDL_RenderClear:1           -      file   1    view    sdl::SDLException -
 cell-colour   full    SDL_SetRenderDrawColor:2    -      file   1    view    sdl::SDLException -
-cell          full    SDL_RenderFillRect:1        r      file   1    view    sdl::SDLException -
-grid          full    SDL_RenderDrawLine:1        press  file   1    view    sdl::SDLException -
+cell          full    SDL_RenderFillRects:1       r      file   1    view    sdl::SDLException -
+grid          full    SDL_RenderFillRects:1       press  file   1    view    sdl::SDLException -
 window-id     full    SDL_GetWindowID:1           resize file   1    view    sdl::SDLException -
 assertion     full    $in_loop_check              -      file   1    view    failure::AssertionFailure $not_initialised
 old-library   old     -                           -      file   1    none    sdl::SymbolLoadError $missing_symbol
@@ -177,4 +177,27 @@ while read -r name library fail events stderr status cleanup type message; do
     echo "ok: $name"
 done <<<"$cases"
 e2e_expect_eq "cases run" 15 "$count"
+
+# A frame fills the rectangles of its grid in one call and those of its live cells in another:
+# the failed call of the cell case held the random board's 5 × 5 cells, that of the grid case
+# (an empty board, a button held) the 192 + 108 lines, the first down the left edge and the
+# last across row 107, one pixel past the board each.
+e2e_expect_match "cell: the failed call fills the cells" \
+    '^SDL_RenderFillRects renderer#1 [0-9]{4,5} rects 5x5\+[0-9]+\+[0-9]+ \.\. 5x5\+[0-9]+\+[0-9]+ failed$' \
+    "$(grep ' failed$' "$E2E_TMP/cell/calls.log")"
+e2e_expect_eq "grid: the failed call fills the grid" \
+    "SDL_RenderFillRects renderer#1 300 rects 1x649+0+0 .. 1153x1+0+642 failed" \
+    "$(grep ' failed$' "$E2E_TMP/grid/calls.log")"
+# What each frame of the run with keys and a drag filled, frame after frame, repeats merged: a
+# random board (r), the grid while the button is held, no call at all once c empties the board.
+frames=$(awk '/^SDL_RenderFillRects .* rects 1x/ { drawn = drawn "grid+"; next }
+              /^SDL_RenderFillRects / { drawn = drawn "cells+"; next }
+              /^SDL_Render(FillRect|DrawLine) / { drawn = drawn "single-" $1 "+"; next }
+              /^SDL_RenderPresent / {
+                  print drawn == "" ? "nothing" : substr(drawn, 1, length(drawn) - 1)
+                  drawn = ""
+              }' \
+    "$E2E_TMP/keys-and-drag/calls.log" | uniq | paste -sd' ')
+e2e_expect_eq "keys-and-drag: the fill calls of each frame" "cells grid+cells cells nothing" \
+    "$frames"
 echo "failure paths test passed"

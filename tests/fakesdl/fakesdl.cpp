@@ -381,6 +381,22 @@ int SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_Rect* rect)
     return 0;
 }
 
+// Logged with the number of rectangles and the first and last of them.
+int SDL_RenderFillRects(SDL_Renderer* renderer, const SDL_Rect* rects, int count)
+{
+    const auto area = [](const SDL_Rect& rect) {
+        return std::to_string(rect.w) + 'x' + std::to_string(rect.h) + '+' +
+               std::to_string(rect.x) + '+' + std::to_string(rect.y);
+    };
+    std::string operands = operand(renderer, "renderer", "SDL_RenderFillRects") + ' ' +
+                           std::to_string(count) + " rects";
+    if (rects && count > 0)
+        operands += ' ' + area(rects[0]) + " .. " + area(rects[count - 1]);
+    if (call("SDL_RenderFillRects", operands, "0"))
+        return -1;
+    return 0;
+}
+
 void SDL_RenderPresent(SDL_Renderer* renderer)
 {
     call("SDL_RenderPresent", operand(renderer, "renderer", "SDL_RenderPresent"), "");
