@@ -12,20 +12,17 @@ require_packages cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchma
     libsdl2-dev libsdl2-2.0-0 xvfb xauth xdotool x11-utils imagemagick \
     libgl1-mesa-dri libglx-mesa0 x11-xserver-utils python3-xlib clang libclang-rt-14-dev
 
+# Each pass below is a workflow preset (CMakePresets.json): configure, build, then test.
 # The main build (preset "default", in build/): warnings are errors here, as in CI.
 # scripts/run.sh configures the same build/ without the tests (preset "program"); each preset
 # states every option, so neither takes the other's from CMake's cache.
-cmake --preset default
-cmake --build --preset default
-ctest --preset default
+cmake --workflow --preset default
 
 # ---------------------------------------------------------------------------------------------
 # The Release build of the program and the tests, warnings as errors: the optimiser's analyses
 # warn of things the main build's never sees. Its unit tests run; the end-to-end tests, which
 # take minutes, run in the main build.
-cmake --preset release
-cmake --build --preset release
-ctest --preset release
+cmake --workflow --preset release
 
 # ---------------------------------------------------------------------------------------------
 # The sanitizer pass: the whole suite again, built with AddressSanitizer (and its LeakSanitizer)
@@ -33,14 +30,10 @@ ctest --preset release
 # Leaks are checked at every exit; only those that tests/lsan.supp names, in libraries loaded at
 # run time, are let through.
 # The test preset "asan" sets the sanitizers' options.
-cmake --preset asan
-cmake --build --preset asan
-ctest --preset asan
+cmake --workflow --preset asan
 
 # ---------------------------------------------------------------------------------------------
 # Fuzzing with libFuzzer, which needs clang, under AddressSanitizer and UndefinedBehaviorSanitizer:
 # the committed inputs are replayed, then each fuzzer runs for half a minute from a copy of its
 # corpus (fuzz/CMakeLists.txt).
-cmake --preset fuzz
-cmake --build --preset fuzz
-ctest --preset fuzz
+cmake --workflow --preset fuzz
