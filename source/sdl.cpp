@@ -12,15 +12,6 @@ namespace {
 thread_local bool _loaded = false;
 EntryPoints _entryPoints;
 
-std::string trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 std::vector<std::string> candidatesIn(std::string_view locations)
 {
     std::vector<std::string> candidates;
@@ -118,6 +109,15 @@ std::string sdlErrorText()
 }
 
 } // namespace
+
+std::string trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return std::string(text.substr(first, last - first + 1));
+}
 
 const EntryPoints& api() noexcept
 {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace sdl {
 
@@ -19,5 +20,8 @@ struct SystemLoader {
     // cannot tell.
     static std::filesystem::path programFolder(std::string& reason);
 };
+
+// `text` without the white space around it; the loaders' texts often end in a line break.
+std::string trimmed(std::string_view text);
 
 } // namespace sdl

@@ -8,15 +8,6 @@ namespace sdl {
 
 namespace {
 
-std::string withoutSurroundingSpace(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
-
 // The system's message for `code` in the user's default language, without surrounding white
 // space (it ends in a line break).
 std::string systemMessage(DWORD code)
@@ -28,7 +19,7 @@ std::string systemMessage(DWORD code)
         nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     const std::wstring wide(text ? text : L"", length);
     LocalFree(text);
-    const std::string message = withoutSurroundingSpace(utf16::toUtf8(wide));
+    const std::string message = trimmed(utf16::toUtf8(wide));
     return message.empty() ? "system error " + std::to_string(code) : message;
 }
 

@@ -15,14 +15,13 @@
 # Usage: frame_test.sh LIFE_EXE SDL2_DLL
 set -euo pipefail
 . "$(dirname "$0")/../e2e/lib.sh"
-life_exe=$1
-sdl_dll=$2
+. "$(dirname "$0")/wine.sh"
+life=$1
+sdl2_dll=$2
 minimum_rate=10
 
 folder="$E2E_TMP/program"
-mkdir -p "$folder/3rd/lib/win32"
-cp "$life_exe" "$folder/life.exe"
-cp "$sdl_dll" "$folder/3rd/lib/win32/sdl2.dll"
+windows_folder "$folder" "$life" "$sdl2_dll"
 
 # Reads the window's pictures from the screen, not from the window itself: Wine's Direct3D
 # draws into a child window of its own, which a read of the window would leave out.
@@ -34,8 +33,11 @@ import time
 import numpy
 from Xlib import X, display
 
-PITCH, COLS, ROWS = 6, 192, 108
-BACKGROUND, LIVE, GRID = (0, 0, 0), (255, 0, 0), (0, 0, 65)
+# The board's size and the view's colours, as the program's headers give them (../e2e/lib.sh);
+# the 1280 x 720 window gives a pitch of 6 pixels.
+PITCH = 6
+COLS, ROWS = int(sys.argv[3]), int(sys.argv[4])
+LIVE, GRID = (tuple(int(part) for part in colour.split(",")) for colour in sys.argv[5:7])
 
 connection = display.Display()
 root = connection.screen().root
@@ -130,45 +132,29 @@ def pace(seconds, pictures):
 
 
 if sys.argv[1] == "exact":
-    sys.exit(exact(sys.argv[3] == "grid"))
+    sys.exit(exact(sys.argv[7] == "grid"))
 if sys.argv[1] == "pace":
-    sys.exit(pace(float(sys.argv[3]), int(sys.argv[4])))
+    sys.exit(pace(float(sys.argv[7]), int(sys.argv[8])))
 sys.exit("unknown command " + sys.argv[1])
 PYTHON
 
-# Wine's server keeps the display it first met: a new one meets this X server.
+cd "$folder"
 e2e_start_xvfb
-restart_wine_server() {
-    timeout 30 wineserver -k 2>/dev/null || true
-    timeout 30 wineserver -p60
-    timeout 120 wine cmd /c exit >/dev/null 2>&1 || true
-}
-restart_wine_server
-e2e_on_exit "timeout 30 wineserver -k"
-
-E2E_OUT="$E2E_TMP/program.out"
-E2E_ERR="$E2E_TMP/program.err"
-(cd "$folder" && exec timeout -k 10 600 wine life.exe >"$E2E_OUT" 2>"$E2E_ERR") &
-E2E_PID=$!
-e2e_on_exit e2e_stop "$E2E_PID"
-
-window_shown() {
-    e2e_expect_running
-    window=$(xdotool search --onlyvisible --name '^SDL Test$' 2>/dev/null | head -n1) || true
-    [[ -n $window ]]
-}
-e2e_poll 60 "the window \"SDL Test\" to show" window_shown
-size=$(xwininfo -id "$window" | sed -n 's/.*\(Width\|Height\): *//p' | paste -sd x)
-e2e_expect_eq "the window's size" 1280x720 "$size"
+windows_start_wine
+e2e_start_program wine "$folder/life.exe"
+e2e_find_window
+e2e_expect_eq "the window's size" 1280x720 "$(e2e_window_size)"
+board=("$E2E_BOARD_WIDTH" "$E2E_BOARD_HEIGHT" "$E2E_LIVE" "$E2E_GRID")
 
 # frame_is grid|plain: whether the window shows a random board, with or without the grid,
 # pixel for pixel.
 frame_is() {
-    E2E_SEEN=$(timeout 60 /usr/bin/python3 "$frames" exact "$window" "$1" 2>&1) || return 1
+    E2E_SEEN=$(timeout 60 /usr/bin/python3 "$frames" exact "$E2E_WINDOW" "${board[@]}" "$1" \
+        2>&1) || return 1
 }
 
 # A click in the strip right of the board edits nothing and gives the window the keyboard.
-timeout 10 xdotool mousemove --window "$window" 1200 100 click 1
+timeout 10 xdotool mousemove --window "$E2E_WINDOW" 1200 100 click 1
 timeout 10 xdotool key r
 e2e_poll 60 "a random board, pixel for pixel as the view draws it" frame_is plain
 echo "random board: $E2E_SEEN"
@@ -183,7 +169,7 @@ e2e_poll 60 "the random board without the grid again" frame_is plain
 # Running at the first delay: three intervals of 4 s.
 timeout 10 xdotool key space
 sleep 1
-pace=$(timeout 300 /usr/bin/python3 "$frames" pace "$window" 4 4 2>&1) ||
+pace=$(timeout 300 /usr/bin/python3 "$frames" pace "$E2E_WINDOW" "${board[@]}" 4 4 2>&1) ||
     e2e_fail "the pace could not be measured:" "$pace"
 echo "$pace" | grep -v '^rate '
 rate=$(sed -n 's/^rate //p' <<<"$pace")
