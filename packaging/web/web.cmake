@@ -19,7 +19,7 @@ target_link_options(life PRIVATE
   # The event loop blocks, and sleeps in SDL_Delay between turns: Asyncify unwinds the program
   # there to give the browser its turn, and winds it back up to go on where it stopped.
   -sASYNCIFY
-  # The program's memory grows as it needs, from a start that leaves most of it unused.
+  # Memory grows when the program needs more, instead of the program ending at a fixed size.
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   # The page calls main itself, through ccall, which gives it main's exit status. The
