@@ -3,7 +3,8 @@
 // The page's buttons press keys: each puts a key press into SDL's event queue as the keyboard
 // does, an SDL_KEYDOWN with the key code the program binds, so that the program's own keyboard
 // handler acts on it. It is the way to `+`, which SDL in the browser cannot take from the
-// keyboard: SDL maps the browser's keys by their position on a US keyboard, where `+` has none.
+// keyboard: SDL maps the browser's keys by their place on a US keyboard, where `+` is Shift and
+// the key of `=`, which SDL reads as `=`.
 
 #include <SDL.h>
 

@@ -33,14 +33,19 @@ from selenium.webdriver.common.by import By
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
-# The viewport a session starts with.
-WINDOW_SIZE = (1600, 900)
+# The mouse buttons by name, as the DevTools Protocol names them, with their bits in `buttons`.
+MOUSE_BUTTONS = {"left": 1, "right": 2, "middle": 4}
+
+# The viewport a session starts with: the page then has a canvas of 1264 x 852 pixels.
+VIEWPORT = (1600, 900)
 
 # Counts the frames the page draws: SDL's renderer clears the canvas once for each, and the
 # program draws one frame each turn of its loop. Put into the page before its own scripts run.
 FRAME_COUNTER = """
 window.lifeTestFrames = 0;
-for (const context of [WebGLRenderingContext, WebGL2RenderingContext]) {
+for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+  if (!context)
+    continue;
   const clear = context.prototype.clear;
   context.prototype.clear = function (mask) {
     window.lifeTestFrames += 1;
@@ -87,7 +92,7 @@ def chromium():
                      "--disable-sync", "--no-first-run", "--disable-dev-shm-usage",
                      "--force-device-scale-factor=1", "--force-color-profile=srgb",
                      "--hide-scrollbars", f"--user-data-dir={profile}",
-                     f"--window-size={WINDOW_SIZE[0]},{WINDOW_SIZE[1]}"):
+                     f"--window-size={VIEWPORT[0]},{VIEWPORT[1]}"):
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -105,7 +110,9 @@ def chromium():
 def session(site):
     """A Page on the site in the folder `site`, served and opened in a browser of its own."""
     with served(site) as address, chromium() as driver:
-        yield Page(driver, address)
+        page = Page(driver, address)
+        page.resize_viewport(*VIEWPORT)
+        yield page
 
 
 class Page:
@@ -222,21 +229,17 @@ class Page:
         (canvas pixels), moves it through the others, and releases it at the last. Each move
         is delivered before the next is made: the browser would merge moves made within one
         of its frames into one."""
-        mask = {"left": 1, "right": 2, "middle": 4}[button]
         positions = [self._on_page(point) for point in points]
-        self._mouse("mouseMoved", positions[0], "none", 0)
-        self._mouse("mousePressed", positions[0], button, mask, clickCount=1)
+        self._press(positions[0], button)
         for position in positions[1:]:
-            self._mouse("mouseMoved", position, button, mask)
+            self._mouse("mouseMoved", position, button, MOUSE_BUTTONS[button])
             self.next_browser_frame()
         self._mouse("mouseReleased", positions[-1], button, 0, clickCount=1)
 
     def hold(self, point, button="left"):
         """Presses the mouse `button` at `point` and keeps it held; release() lets it go."""
-        mask = {"left": 1, "right": 2, "middle": 4}[button]
         self._held = (self._on_page(point), button)
-        self._mouse("mouseMoved", self._held[0], "none", 0)
-        self._mouse("mousePressed", self._held[0], button, mask, clickCount=1)
+        self._press(*self._held)
 
     def release(self):
         position, button = self._held
@@ -244,7 +247,9 @@ class Page:
 
     def touch_drag(self, points):
         """Puts a finger on the first of `points` (canvas pixels), moves it through the others,
-        each delivered before the next, and lifts it at the last."""
+        each delivered before the next, and lifts it at the last. SDL takes a finger's place as
+        a fraction of the canvas's size and back, in single precision, which can land a pixel
+        short of where the finger is: aim at the middles of cells, not at their edges."""
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         positions = [self._on_page(point) for point in points]
         self._touch("touchStart", positions[0])
@@ -284,6 +289,10 @@ class Page:
     def _on_page(self, point):
         left, top, _, _ = self.canvas_box()
         return left + point[0], top + point[1]
+
+    def _press(self, position, button):
+        self._mouse("mouseMoved", position, "none", 0)
+        self._mouse("mousePressed", position, button, MOUSE_BUTTONS[button], clickCount=1)
 
     def _mouse(self, kind, position, button, buttons, **extra):
         self.cdp("Input.dispatchMouseEvent", type=kind, x=position[0], y=position[1],

@@ -9,6 +9,7 @@ import sys
 import unittest
 
 import numpy
+from selenium.webdriver.common.by import By
 
 import browser
 
@@ -34,15 +35,10 @@ class PageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.session = browser.session(SITE)
-        cls.page = cls.session.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+        cls.page = cls.enterClassContext(browser.session(SITE))
 
     def setUp(self):
-        self.page.resize_viewport(*browser.WINDOW_SIZE)
+        self.page.resize_viewport(*browser.VIEWPORT)
 
     def stage_size(self):
         return tuple(self.page.script("const s = document.getElementById('stage');"
@@ -63,11 +59,11 @@ class PageTest(unittest.TestCase):
         page.open()
         self.assertEqual(page.state(), "running", page.console())
         self.assertEqual(page.driver.title, "SDL Test", "the program's window title")
-        buttons = page.driver.find_elements(browser.By.CSS_SELECTOR, "#bar button")
+        buttons = page.driver.find_elements(By.CSS_SELECTOR, "#bar button")
         self.assertEqual([button.text for button in buttons],
                          ["Run/Pause", "Slower (+)", "Faster (\u2212)", "Clear", "Random"])
         self.assertTrue(all(button.is_enabled() for button in buttons))
-        self.assertIn("Slower button", page.driver.find_element(browser.By.ID, "help").text)
+        self.assertIn("Slower button", page.driver.find_element(By.ID, "help").text)
         icon = page.script("return fetch(document.querySelector('link[rel=icon]').href)"
                            ".then(r => [r.status, r.headers.get('Content-Type')]);")
         self.assertEqual(icon, [200, "image/png"], "the favicon")
@@ -145,7 +141,7 @@ class PageTest(unittest.TestCase):
         message = page.wait_for_end()
         self.assertEqual(message,
                          "life has ended (exit status 0). Reload the page to start it again.")
-        buttons = page.driver.find_elements(browser.By.CSS_SELECTOR, "#bar button")
+        buttons = page.driver.find_elements(By.CSS_SELECTOR, "#bar button")
         self.assertFalse(any(button.is_enabled() for button in buttons), "buttons after the end")
         page.open()
         self.assertEqual(page.state(), "running", "after a reload")
