@@ -24,12 +24,14 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in README.txt @ONLY NEWLINE_
 string(REPLACE "\n" "\r\n" life_license_crlf "${LIFE_LICENSE_TEXT}")
 file(CONFIGURE OUTPUT LICENSE.txt CONTENT "@life_license_crlf@" @ONLY)
 
-# Only the zip's copy of life.exe is stripped: no report of the Windows program reads its debug
-# information (the call trace is Linux's), but winedbg does, on the build's copy.
 set(LIFE_ZIP_NAME life-${PROJECT_VERSION}-windows-x64)
 set(LIFE_ZIP ${PROJECT_BINARY_DIR}/${LIFE_ZIP_NAME}.zip)
 set(life_zip_stage ${PROJECT_BINARY_DIR}/zip)
 set(life_zip_folder ${life_zip_stage}/${LIFE_ZIP_NAME})
+# Only the zip's copy of life.exe is stripped: no report of the Windows program reads its debug
+# information (the call trace is Linux's), but winedbg does, on the build's copy. Stripping
+# keeps the build's time stamp in the program's header (--preserve-dates), so that the same
+# build always gives the same bytes.
 add_custom_command(OUTPUT ${LIFE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${life_zip_stage} ${LIFE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${life_zip_folder}/3rd/lib/win32
