@@ -31,29 +31,10 @@ run_case() {
     local environment=(FAKESDL_LOG="$case_log")
     [[ $fail == - ]] || environment+=(FAKESDL_FAIL="$fail")
     [[ $events == - ]] || environment+=(FAKESDL_EVENTS="$events")
+    [[ $stderr != file ]] || stderr=$case_err
     case_status=0
-    case $stderr in
-    file)
-        (cd "$case_dir/cwd" && env "${environment[@]}" timeout -k 5 60 ../program/life \
-            </dev/null 2>"$case_err") || case_status=$?
-        ;;
-    closed)
-        (cd "$case_dir/cwd" && env "${environment[@]}" timeout -k 5 60 ../program/life \
-            </dev/null 2>&-) || case_status=$?
-        ;;
-    broken)
-        # Opened for reading and writing first, so that opening the writing end alone does
-        # not wait for a reader; closing it then leaves a pipe that nobody will ever read.
-        mkfifo "$case_dir/pipe"
-        local both writer
-        exec {both}<>"$case_dir/pipe"
-        exec {writer}>"$case_dir/pipe"
-        exec {both}>&-
-        (cd "$case_dir/cwd" && env "${environment[@]}" timeout -k 5 60 ../program/life \
-            </dev/null 2>&"$writer") || case_status=$?
-        exec {writer}>&-
-        ;;
-    esac
+    (cd "$case_dir/cwd" && "${E2E_LAUNCH[@]}" "$stderr" env "${environment[@]}" \
+        timeout -k 5 60 ../program/life </dev/null) || case_status=$?
     [[ -s $case_log ]] || e2e_fail "$name: the stand-in SDL2 library logged nothing"
 }
 
