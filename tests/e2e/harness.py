@@ -86,6 +86,7 @@ class Program:
             return found is not None, "no window \"%s\"" % title
         poll(seconds, "the program's window \"%s\" to be shown" % title, shown)
         window = xwindow.Window(xwindow.find(title), from_screen)
+        expect_eq("the window's title", title, window.title())
         window.focus()
         return window
 

@@ -83,6 +83,14 @@ class Window:
         pixels = numpy.frombuffer(image.data, numpy.uint8).reshape(height, width, 4)
         return numpy.ascontiguousarray(pixels[:, :, 2::-1])
 
+    def title(self):
+        """The window's title (_NET_WM_NAME, else WM_NAME)."""
+        name = self._window.get_full_property(self._display.intern_atom("_NET_WM_NAME"),
+                                              self._display.intern_atom("UTF8_STRING"))
+        if name is not None:
+            return name.value.decode("utf-8")
+        return self._window.get_wm_name()
+
     def minimum_size(self):
         """The smallest size the window asks to be given, (width, height), or None."""
         hints = self._window.get_wm_normal_hints()
@@ -139,7 +147,8 @@ class Window:
 
 
 def find(title):
-    """The id of the visible window of that title, or None."""
+    """The id of a visible window of that title, or None. xdotool matches titles without
+    regard to case: the title found is to be checked."""
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                            timeout=20).stdout.split()
