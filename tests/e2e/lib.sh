@@ -145,7 +145,7 @@ e2e_expect_running() {
 # the program gives its window) to be shown, sets E2E_WINDOW and gives it the keyboard focus.
 e2e_find_window() {
     local title=${1:-}
-    [[ -n $title ]] || title=$(e2e_xwindow title)
+    [[ -n $title ]] || title=$(e2e_number window_title)
     E2E_WINDOW=""
     e2e_poll 60 "the program's window \"$title\" to be shown" _e2e_window_shown "$title"
     # xdotool finds titles without regard to case.
@@ -160,9 +160,15 @@ _e2e_window_shown() {
 }
 
 # e2e_xwindow ARGUMENT...: xwindow.py, which reads the program's numbers from the file that
-# LIFE_NUMBERS names: "title", "shows WINDOW ...", "close WINDOW".
+# LIFE_NUMBERS names: "number NAME", "shows WINDOW ...", "close WINDOW".
 e2e_xwindow() {
     timeout 60 "$E2E_PYTHON" "$_E2E_DIR/xwindow.py" "$@"
+}
+
+# e2e_number NAME: one of the program's numbers, by its name in picture.py's Numbers
+# (window_title, board_width, board_height, ...).
+e2e_number() {
+    e2e_xwindow number "$1"
 }
 
 # e2e_close_window WINDOW: asks the window to close as a window manager does, by the

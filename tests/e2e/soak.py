@@ -57,6 +57,8 @@ class Soak:
         self.program = session.start()
         self.window = self.program.window(self.numbers.window_title)
         self.pid = self.window.process()
+        self.minimum_size = (self.numbers.minimum_pitch * self.numbers.board_width,
+                             self.numbers.minimum_pitch * self.numbers.board_height)
         self.samples = []  # (label, KiB)
         self.steady_samples = []
         self.generations = 0
@@ -132,7 +134,7 @@ class Soak:
         self.burst_keys(12, "minus")
         self.rss("key burst, 1,224 presses")
         screen_width, screen_height = self.window.screen_size()
-        for width, height in ((768, 432), (800, 720), (300, 200), (1, 1),
+        for width, height in (self.minimum_size, (800, 720), (300, 200), (1, 1),
                               (screen_width, screen_height), (1920, 1080)):
             harness.resize(self.window, width, height)
             self.burst_motion(200, 1)
@@ -150,7 +152,7 @@ class Soak:
         elif kind == 1:
             self.burst_keys(250, "x", "Escape", "F1", "KP_Add")
         elif kind == 2:
-            harness.resize(self.window, 768, 432)
+            harness.resize(self.window, *self.minimum_size)
         elif kind == 3:
             harness.resize(self.window, 1, 1)
             time.sleep(0.5)

@@ -4,7 +4,8 @@ and asked to close the way a window manager does.
 
 Run as a program, it serves the bash checks (lib.sh):
 
-    xwindow.py title                      prints the window's first title (LIFE_NUMBERS)
+    xwindow.py number NAME                prints one of the program's numbers, by its name in
+                                          picture.Numbers: window_title, board_width, ...
     xwindow.py shows WINDOW [--screen] [--grid] [COL,ROW...]
                                           exit status 0 when the window shows exactly the
                                           board with those cells live, else 1 and what differs
@@ -174,8 +175,8 @@ def _shows(arguments):
 
 
 def main(arguments):
-    if arguments[:1] == ["title"]:
-        print(numbers().window_title)
+    if arguments[:1] == ["number"] and len(arguments) == 2:
+        print(getattr(numbers(), arguments[1]))
         return 0
     if arguments[:1] == ["shows"] and len(arguments) > 1:
         return _shows(arguments[1:])
