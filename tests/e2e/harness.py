@@ -157,6 +157,21 @@ def drag(window, numbers, button, cells):
     window.release(button)
 
 
+def shows_random_board(window, numbers, grid=False, share=(0.4, 0.6)):
+    """A check for `poll`: whether the window shows, pixel for pixel, the board it shows (with
+    the grid of a held button for `grid`), with between the two shares of its cells live."""
+    def check():
+        shot = window.grab()
+        height, width = shot.shape[:2]
+        board = picture.decode(shot, numbers)
+        live, total = int(board.sum()), board.size
+        wrong = picture.differences(shot, picture.draw(board, numbers, width, height, grid))
+        return (share[0] * total < live < share[1] * total and not wrong,
+                "%d of %d cells live, %d x %d pixels: %s"
+                % (live, total, width, height, wrong or "as the model draws them"))
+    return check
+
+
 def resize(window, width, height):
     """Asks for a new window size and waits until the X server has given it."""
     window.request_size(width, height)

@@ -12,22 +12,14 @@ from harness import Failure, poll
 
 def check(session, _options):
     numbers = session.numbers
-    total = numbers.board_width * numbers.board_height
     boards = []
     for run in (1, 2):
         program = session.start()
         window = program.window(numbers.window_title)
         window.keys("r")
 
-        def filled():
-            shot = window.grab()
-            board = picture.decode(shot, numbers)
-            live = int(board.sum())
-            wrong = picture.differences(shot, picture.draw(board, numbers, shot.shape[1],
-                                                           shot.shape[0]))
-            return (total * 4 // 10 < live < total * 6 // 10 and not wrong,
-                    "%d live cells; %s" % (live, wrong or "drawn as the model draws"))
-        poll(20, "run %d: a board about half alive after r" % run, filled)
+        poll(20, "run %d: a board about half alive after r" % run,
+             harness.shows_random_board(window, numbers))
         # The run is paused: the board stays as it was filled.
         boards.append(picture.decode(window.grab(), numbers))
         program.expect_quit(window, 30)

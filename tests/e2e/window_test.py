@@ -89,17 +89,8 @@ def check(session, _options):
     # r fills it at random, about one cell in two, and the run stays paused: the picture is
     # that of the board it shows, every live cell a full square inside the board.
     window.keys("r")
-    total = numbers.board_width * numbers.board_height
-
-    def random_board():
-        shot = window.grab()
-        board = picture.decode(shot, numbers)
-        live = int(board.sum())
-        wrong = picture.differences(shot, picture.draw(board, numbers, shot.shape[1],
-                                                       shot.shape[0]))
-        return (total * 2 // 5 < live < total * 3 // 5 and not wrong,
-                "%d of %d cells live; %s" % (live, total, wrong or "drawn as the model draws"))
-    poll(10, "a random board about half alive, drawn exactly", random_board)
+    poll(10, "a random board about half alive, drawn exactly",
+         harness.shows_random_board(window, numbers))
     filled = picture.cells_of(picture.decode(window.grab(), numbers))
     expect_steady(2, filled)
 

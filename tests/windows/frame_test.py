@@ -20,22 +20,6 @@ from harness import Failure, expect_eq, poll
 MINIMUM_RATE = 10
 
 
-def exact(window, numbers, grid):
-    """Whether the window shows, pixel for pixel, the random board it shows, with or without
-    the grid."""
-    def check():
-        shot = window.grab()
-        board = picture.decode(shot, numbers)
-        live = int(board.sum())
-        total = numbers.board_width * numbers.board_height
-        wrong = picture.differences(shot, picture.draw(board, numbers, shot.shape[1],
-                                                       shot.shape[0], grid))
-        return (not wrong and total // 4 < live < total * 3 // 4,
-                "%d live cells, %d x %d pixels: %s"
-                % (live, shot.shape[1], shot.shape[0], wrong or "as expected"))
-    return check
-
-
 def pace(window, numbers, seconds, pictures):
     """Generations a second over `pictures` pictures taken `seconds` apart."""
     taken = []  # (when the grab began, when it ended, the board)
@@ -73,15 +57,17 @@ def check(session, _options):
     window.press(1, *strip)
     window.release(1)
     window.keys("r")
+    random_board = harness.shows_random_board(window, numbers)
     print("random board: " + poll(60, "a random board, pixel for pixel as the model draws it",
-                                  exact(window, numbers, grid=False)))
+                                  random_board))
 
     # A button held in the strip: the grid shows, and no cell changes.
     window.press(1, *strip)
     print("random board with the grid: " + poll(
-        60, "the random board with the grid, pixel for pixel", exact(window, numbers, grid=True)))
+        60, "the random board with the grid, pixel for pixel",
+        harness.shows_random_board(window, numbers, grid=True)))
     window.release(1)
-    poll(60, "the random board without the grid again", exact(window, numbers, grid=False))
+    poll(60, "the random board without the grid again", random_board)
 
     # Running at the first delay: three intervals of 4 s.
     window.keys("space")
