@@ -3,10 +3,11 @@ checks that are programs (pictures, arithmetic) rather than glue: checks that sa
 expected, bounded waits, and the program under test, started through the one launcher
 (launch.sh) and stopped on every way out.
 
-A check is a function given the program's numbers (picture.Numbers, from the file that
-LIFE_NUMBERS names) and the command that starts the program; `run` calls it, and turns a
-failed check into "FAIL: ..." on standard error and exit status 1. The X server (DISPLAY), and
-Wine where the program is a Windows one, are started by session.sh before.
+A check is a function given a `Session` (the program's numbers, picture.Numbers, from the file
+that LIFE_NUMBERS names, and the means to start the program) and the check's options; `run`
+calls it, and turns a failed check into "FAIL: ..." on standard error and exit status 1. The X
+server (DISPLAY), and Wine where the program is a Windows one, are started by session.sh
+before.
 """
 
 import os
@@ -60,11 +61,11 @@ class Program:
 
     def __init__(self, command, scratch):
         self.error_file = os.path.join(scratch, "program-%d.err" % time.monotonic_ns())
+        open(self.error_file, "w", encoding="utf-8").close()
         environment = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
         self._process = subprocess.Popen(
             ["bash", LAUNCHER, self.error_file, "timeout", "-k", "5", "600"] + list(command),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, env=environment)
-        self.status = None
 
     def error(self):
         with open(self.error_file, encoding="utf-8", errors="replace") as file:
@@ -93,11 +94,10 @@ class Program:
     def wait(self, seconds):
         """Waits for it to end and gives its exit status."""
         try:
-            self.status = self._process.wait(seconds)
+            return self._process.wait(seconds)
         except subprocess.TimeoutExpired:
             raise Failure("timed out after %gs waiting for the program to end" % seconds) \
                 from None
-        return self.status
 
     def expect_quit(self, window, seconds=20):
         """q ends it with exit status 0 and no failure report on standard error."""
@@ -203,9 +203,9 @@ class Session:
 
 
 def run(check, usage):
-    """Runs `check(session, arguments)` with the arguments after the check's own options
-    (those starting with --, given as a set) and the program's command after them:
-    check.py [--OPTION...] PROGRAM..."""
+    """Runs `check(session, options)` on the command line check.py [--OPTION...] PROGRAM...:
+    the options are the check's own, as a set; the rest is the command that starts the
+    program."""
     arguments = sys.argv[1:]
     options = set()
     while arguments and arguments[0].startswith("--"):

@@ -149,7 +149,8 @@ e2e_find_window() {
     E2E_WINDOW=""
     e2e_poll 60 "the program's window \"$title\" to be shown" _e2e_window_shown "$title"
     # xdotool finds titles without regard to case.
-    e2e_expect_eq "the window's title" "$title" "$(timeout 10 xdotool getwindowname "$E2E_WINDOW")"
+    e2e_expect_eq "the window's title" "$title" \
+        "$(timeout 10 xdotool getwindowname "$E2E_WINDOW")"
     timeout 10 xdotool windowfocus --sync "$E2E_WINDOW"
 }
 
