@@ -15,7 +15,8 @@
 
 namespace {
 
-// `text` as a JSON string.
+// `text` as a JSON string. Strings are built by appending: GCC 12 warns falsely of
+// overlapping copies (-Wrestrict) in an optimised build of string concatenations.
 std::string quoted(const char* text)
 {
     std::string json = "\"";
@@ -24,14 +25,21 @@ std::string quoted(const char* text)
             json += '\\';
         json += *c;
     }
-    return json + '"';
+    json += '"';
+    return json;
 }
 
 // An opaque colour as [red, green, blue]: the renderer draws without blending.
 std::string rgb(SDL_Color colour)
 {
-    return "[" + std::to_string(colour.r) + ", " + std::to_string(colour.g) + ", " +
-           std::to_string(colour.b) + "]";
+    std::string json = "[";
+    json += std::to_string(colour.r);
+    json += ", ";
+    json += std::to_string(colour.g);
+    json += ", ";
+    json += std::to_string(colour.b);
+    json += "]";
+    return json;
 }
 
 } // namespace
