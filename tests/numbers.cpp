@@ -1,5 +1,5 @@
 // Prints the program's own numbers as JSON on standard output, for the end-to-end tests to read
-// (tests/picture.py, `Numbers`): the board's size, the picture's colours, the smallest pitch,
+// (tests/e2e/picture.py, `Numbers`): the board's size, the picture's colours, the smallest pitch,
 // the window's first title and size, and the first delay between loop turns. Built from the
 // program's headers and library, it is run once by the build, on the build's own platform
 // (through its emulator where the build is a cross build), so that every check follows a
