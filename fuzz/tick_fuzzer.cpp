@@ -6,6 +6,7 @@
 #include "game.hpp"
 
 #include "require.hpp"
+#include "tally.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -17,6 +18,9 @@ namespace {
 
 using game::Board;
 using game::Cell;
+
+// Generations stepped by both steps, and the cells of those generations.
+Tally<2> tally({"generations", "cell_generations"});
 
 bool sameCells(const Board& a, const Board& b)
 {
@@ -66,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(sameCells(fastNext, referenceNext));
         std::swap(fast, fastNext);
         std::swap(reference, referenceNext);
+        ++tally.counts[0];
+        tally.counts[1] += count;
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include "loaded_sdl.hpp"
 #include "require.hpp"
+#include "tally.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -33,6 +34,9 @@ namespace {
 
 using game::Board;
 using game::Cell;
+
+// Events handed to the view and the keyboard handler, and frames drawn and compared.
+Tally<2> tally({"events", "frames"});
 
 // What the view is documented to do with mouse and window events, kept beside it.
 struct ViewModel {
@@ -213,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Hands one event to the view, then to the keyboard handler, as the event loop does, and
     // checks what the view wrote against the model.
     const auto deliver = [&](const SDL_Event& ev) {
+        ++tally.counts[0];
         const std::vector<Cell> before = *model.drawn.impl;
         std::optional<game::Coord2D> written;
         if (model.dragging && ev.type == SDL_MOUSEMOTION)
@@ -264,6 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: { // a frame, then a generation unless paused, as the program's frame task does
             const auto drawnAt = outputSize();
             view.render(state.game);
+            ++tally.counts[1];
             model.drawn = state.game;
             requireFrameAsModelled(drawnAt);
             app::advance(state);
