@@ -107,6 +107,10 @@ class ViewInput(Input):
     def motion(self, x, y):
         return self.event(0).window_id().position(x).position(y)
 
+    def stroke(self, start, end, moves):
+        self.step(26).position(start[0]).position(start[1])
+        return self.position(end[0]).position(end[1]).number(moves, 1, 32)
+
     def button(self, down, button, x=0, y=0):
         self.event(2).flag(down).window_id().byte(button)
         return self.position(x).position(y)
@@ -221,6 +225,16 @@ def view_seeds():
         s.key(sym).key(sym, down=False)
     s.key(ord("r"), mod=1).frame().key(ord(" ")).frame().frame().key(ord("q")).quit()
     seeds["drags-and-keys"] = s
+
+    # Strokes of both buttons: slow ones that leave no gaps, fast ones that do, strokes along
+    # the grid's lines, into the strips and in from off the window.
+    s = ViewInput((64, 64), (12, 10))
+    s.frame().press(1)
+    s.stroke((0, 0), (63, 63), 32).stroke((0, 5), (63, 5), 6).stroke((-4, 30), (40, 30), 32)
+    s.frame().release(1).press(3)
+    s.stroke((60, 0), (0, 60), 32).stroke((5, 0), (5, 63), 32).stroke((128, 128), (10, 10), 3)
+    s.frame().release(3).frame()
+    seeds["strokes"] = s
 
     # Events of any type with every byte drawn: a motion, a button press, a window event with
     # its bytes scrambled, and some of no known type.

@@ -17,7 +17,8 @@
 // of the input's bytes, the mutations of the few large inputs in a corpus would be large too,
 // and take most of the time. Either way
 // any position or size may also be any 32-bit number. Most steps are events, one in sixteen a
-// frame. An input ends after 1000 steps, or before a frame that would take its frames past
+// stroke (1 to 32 motion events along a straight line, as a mouse sends them), one in sixteen
+// a frame. An input ends after 1000 steps, or before a frame that would take its frames past
 // 2^21 pixels, two frames of the program's window: a large window costs a hundred times what a
 // small one does, most of it in SDL's making of its surface, and an input of many large frames
 // would cost a thousand.
@@ -385,7 +386,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sdlui::GameView view(window);
 
     ViewModel model;
-    SDL_Renderer* const renderer = testApi().SDL_GetRenderer(window);
+    // The entry points outside the facade, resolved once: resolving asks the loader each time.
+    static const TestEntryPoints test = testApi();
+    SDL_Renderer* const renderer = test.SDL_GetRenderer(window);
     sdl::getOutputSize(renderer, &model.w, &model.h);
 
     app::State state;
@@ -442,7 +445,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // first frame's minimum window size can enlarge the window, which gives the renderer a new
     // surface without the frame: the frame is then compared only if the output kept the size
     // it was drawn at.
-    const auto readPixels = testApi().SDL_RenderReadPixels;
     const auto outputSize = [&] {
         std::pair<int, int> size;
         const int status =
@@ -461,7 +463,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++tally.counts[2];
         frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         const int status =
-            readPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, frame.data(), width * 4);
+            test.SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, frame.data(),
+                                      width * 4);
         require(status == 0, [] { return std::string("SDL_RenderReadPixels failed"); });
         const auto mismatch = model.difference(frame, width, height, rows);
         require(!mismatch, [&] {
@@ -488,6 +491,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             requireFrameAsModelled(drawnAt);
             app::advance(state);
             deliverQueued();
+            break;
+        }
+        case 26:
+        case 27: { // a stroke: the motion events of the pointer moving along a straight line
+            const std::int64_t x0 = anyPosition(in, scale);
+            const std::int64_t y0 = anyPosition(in, scale);
+            const std::int64_t x1 = anyPosition(in, scale);
+            const std::int64_t y1 = anyPosition(in, scale);
+            const int moves = in.ConsumeIntegralInRange(1, 32);
+            for (int move = 1; move <= moves; ++move) {
+                SDL_Event ev;
+                std::memset(&ev, 0, sizeof ev);
+                ev.type = SDL_MOUSEMOTION;
+                ev.motion.windowID = windowId;
+                ev.motion.x = static_cast<std::int32_t>(x0 + (x1 - x0) * move / moves);
+                ev.motion.y = static_cast<std::int32_t>(y0 + (y1 - y0) * move / moves);
+                deliver(ev);
+            }
             break;
         }
         case 30: // boards of another size: the next frame draws them
