@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' hand-made inputs: the named seeds in corpus/view/ and corpus/tick/ and the
 inputs of past findings in regressions/view/. Run it again after changing how a fuzzer reads
-its input; the inputs libFuzzer added to the corpus (named by their SHA-1) are left alone.
+its input. It leaves alone the inputs libFuzzer added to the corpus (named by their SHA-1);
+after such a change they mean something else, so remove them and grow the corpus again from
+the seeds with fuzz/run.
 
 An input is read through libFuzzer's FuzzedDataProvider: numbers from the end of the data
 backwards, each in as few bytes as its range needs, most significant byte first; byte strings
@@ -28,7 +30,7 @@ class Input:
         length = 0
         while length < size and span >> (8 * length) > 0:
             length += 1
-        self.back += (value - low).to_bytes(length, "big") if length else b""
+        self.back += (value - low).to_bytes(length, "big")
         return self
 
     def byte(self, value):

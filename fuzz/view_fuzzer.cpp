@@ -12,16 +12,16 @@
 // mostly from −4 to 128. The pitches, the cells' inset, the grid and the strips right of and
 // below the board show there as they do in the program's 1280 × 720 window, at a hundredth of
 // the pixels. One input in 256 is large: a window of up to 1600 × 1000, boards of up to
-// 300 × 300 and positions mostly from −64 to 2048. A hash of all of an input's bytes picks
-// them, so that a mutation of a large input is as likely to be small as any other: were it one
-// of the input's bytes, the mutations of the few large inputs in a corpus would be large too,
-// and take most of the time. Either way
-// any position or size may also be any 32-bit number. Most steps are events, one in sixteen a
-// stroke (1 to 32 motion events along a straight line, as a mouse sends them), one in sixteen
-// a frame. An input ends after 1000 steps, or before a frame that would take its frames past
-// 2^21 pixels, two frames of the program's window: a large window costs a hundred times what a
-// small one does, most of it in SDL's making of its surface, and an input of many large frames
-// would cost a thousand.
+// 300 × 300 and positions mostly from −64 to 2048. A hash of all of an input's bytes picks the
+// large ones, so that a mutation of a large input is as likely to be small as any other; were
+// it one of the input's bytes, the mutations of the few large inputs in a corpus would be large
+// too, and take most of the time. Either way any position or size may also be any 32-bit
+// number.
+//
+// Most steps are events; one in sixteen is a stroke (1 to 32 motion events along a straight
+// line, as a mouse sends them), one in sixteen a frame. An input ends after 1000 steps, or
+// before a frame that would take its frames past 2^21 pixels, two frames of the program's
+// window, which bounds what a large input costs.
 //
 // Beside the sanitizers and the board's own bounds assertions, a model of the view's mouse
 // mapping checks every event: a motion during a drag writes exactly the cell under the pointer
@@ -47,9 +47,9 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -162,15 +162,21 @@ struct ViewModel {
     std::optional<Mismatch> difference(const std::vector<std::uint32_t>& frame, int width,
                                        int height, Rows& rows) const;
 
-    // "board 7 × 5 at pitches 6 × 8 in a drawing area of 50 × 40, during a left drag"
+    // "board 7 × 5 at pitches 6 × 8 in a drawing area of 50 × 40, during a left drag", with
+    // ", not drawn" after the pitches when frames draw no cells.
     std::string describe() const
     {
-        const auto p = pitches();
-        return "board " + std::to_string(drawn.width) + " × " + std::to_string(drawn.height) +
-               (p ? " at pitches " + std::to_string(p->first) + " × " + std::to_string(p->second)
-                  : std::string(" not drawn")) +
-               " in a drawing area of " + std::to_string(w) + " × " + std::to_string(h) +
-               (dragging ? drawAlive ? ", during a left drag" : ", during a right drag" : "");
+        std::string text =
+            "board " + std::to_string(drawn.width) + " × " + std::to_string(drawn.height);
+        if (drawn.width > 0 && drawn.height > 0)
+            text += " at pitches " + std::to_string(w / drawn.width) + " × " +
+                    std::to_string(h / drawn.height);
+        if (!pitches())
+            text += ", not drawn,";
+        text += " in a drawing area of " + std::to_string(w) + " × " + std::to_string(h);
+        if (dragging)
+            text += drawAlive ? ", during a left drag" : ", during a right drag";
+        return text;
     }
 
     void follow(const SDL_Event& ev, std::uint32_t windowId)
