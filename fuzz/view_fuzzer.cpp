@@ -1,31 +1,59 @@
 // Drives the board view and the keyboard handler with arbitrary SDL events, interleaved with
 // frames as the program draws them, on the real SDL2 library: its dummy video driver and
 // software renderer, so no display is needed. Each input opens a window of its own size, picks
-// boards of 0 to 300 × 0 to 300 cells and sends events of every kind with any field values:
-// motion to any coordinates, presses and releases of any button, window events for any window
-// with any sizes, key presses, and events of unknown types filled with arbitrary bytes.
+// boards of its own sizes and sends events of every kind: motion to any coordinates, presses
+// and releases of any button, window events for any window with any sizes, key presses, and
+// events of unknown types filled with arbitrary bytes. The fields the view and the keyboard
+// handler read come from the input, the others are zero, except in the events of unknown
+// types, where every byte does.
+//
+// Most inputs are small: a window of at most 64 × 64 pixels (which the boards' minimum window
+// size can raise to 96 × 96) and boards of at most 24 × 24 cells, with positions and sizes
+// mostly from −4 to 128. The pitches, the cells' inset, the grid and the strips right of and
+// below the board show there as they do in the program's 1280 × 720 window, at a hundredth of
+// the pixels. One input in 256 is large: a window of up to 1600 × 1000, boards of up to
+// 300 × 300 and positions mostly from −64 to 2048. A hash of all of an input's bytes picks the
+// large ones, so that a mutation of a large input is as likely to be small as any other; were
+// it one of the input's bytes, the mutations of the few large inputs in a corpus would be large
+// too, and take most of the time. Either way any position or size may also be any 32-bit
+// number.
+//
+// Most steps are events; one in sixteen is a stroke (1 to 32 motion events along a straight
+// line, as a mouse sends them), one in sixteen a frame. An input ends after 1000 steps, or
+// before a frame that would take its frames past 2^21 pixels, two frames of the program's
+// window, which bounds what a large input costs.
 //
 // Beside the sanitizers and the board's own bounds assertions, a model of the view's mouse
 // mapping checks every event: a motion during a drag writes exactly the cell under the pointer
 // at the current pitches, or nothing when the pointer is off the board; no other event writes
-// any cell of the board the view drew last. Every frame is read back and compared, pixel for
-// pixel, with the picture the model says it shows: each live cell a rectangle one pixel inside
-// its pitch square, the grid's lines during a drag, background elsewhere. Any failure that
-// escapes is a finding: nothing here catches one.
+// any cell of the board the view drew last. Every frame the input asks for is read back and
+// compared, pixel for pixel, with the picture the model says it shows: each live cell a
+// rectangle one pixel inside its pitch square, the grid's lines during a drag, background
+// elsewhere, in the strips too. The model lays out one row of pixels for each row of cells,
+// one for the grid's rows and one for the row below the board, and each row of the frame is
+// compared with its row whole. A failed check names the event or the pixel, what was expected
+// and what was found. Any failure that escapes is a finding: nothing here catches one.
+//
+// At exit it prints the events handed to the view, the frames drawn and the frames compared,
+// with their rates per second, after libFuzzer's own figures.
 
 #include "app.hpp"
 #include "sdlui.hpp"
 
 #include "loaded_sdl.hpp"
 #include "require.hpp"
+#include "tally.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +62,50 @@ namespace {
 using game::Board;
 using game::Cell;
 
+// Events handed to the view and the keyboard handler, frames drawn, and those of them read
+// back and compared.
+Tally<3> tally({"events", "frames", "frames_compared"});
+
+// The sizes an input works at: the largest window and board side, and how far from the
+// window's corner positions and sizes mostly lie.
+struct Scale {
+    int windowWidth;
+    int windowHeight;
+    std::int32_t boardSide;
+    std::int32_t reach;
+};
+
+constexpr Scale smallScale{64, 64, 24, 128};
+constexpr Scale largeScale{1600, 1000, 300, 2048};
+
+// Colours as read back in SDL_PIXELFORMAT_RGB888, the format of the dummy driver's window
+// surface, which SDL then copies as it is: 0x00RRGGBB.
+constexpr std::uint32_t background = 0x000000, live = 0xff0000, grid = 0x000041;
+
+std::string hex(std::uint32_t colour)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06x", colour);
+    return text;
+}
+
+// Rows of pixels as a frame should show them, kept from one frame and one input to the next
+// so that laying them out allocates only for a wider frame than any before.
+struct Rows {
+    std::vector<std::uint32_t> empty; // background only
+    std::vector<std::uint32_t> grid;  // a row of the grid's horizontal lines
+    std::vector<std::uint32_t> below; // the row below the board
+    std::vector<std::uint32_t> cells; // a row through a row of cells
+};
+
+// A pixel of a frame that is not what the model says.
+struct Mismatch {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::uint32_t expected = 0;
+    std::uint32_t found = 0;
+};
+
 // What the view is documented to do with mouse and window events, kept beside it.
 struct ViewModel {
     std::int32_t w = 0;
@@ -41,6 +113,20 @@ struct ViewModel {
     bool dragging = false;
     bool drawAlive = false;
     Board drawn; // the board of the last frame: the one the view writes into
+
+    // The pitches of the last frame's board, when it is drawn at all: both at least one pixel
+    // and a drawing area of at most 2^24 pixels a side.
+    std::optional<std::pair<std::int32_t, std::int32_t>> pitches() const
+    {
+        constexpr std::int32_t largest = 1 << 24;
+        if (drawn.width == 0 || drawn.height == 0 || w > largest || h > largest)
+            return std::nullopt;
+        const std::int32_t wMult = w / drawn.width;
+        const std::int32_t hMult = h / drawn.height;
+        if (wMult < 1 || hMult < 1)
+            return std::nullopt;
+        return std::make_pair(wMult, hMult);
+    }
 
     // The cell a motion to (x, y) writes, if any: coordinates taken as unsigned and divided by
     // the pitches of the last frame's board, which must be at least one pixel.
@@ -62,37 +148,35 @@ struct ViewModel {
         return game::Coord2D{static_cast<std::int32_t>(col), static_cast<std::int32_t>(row)};
     }
 
-    // Whether a pitch of the last frame is one pixel: its cells are rectangles of no width or
-    // no height, which SDL's software renderer fills as one pixel each.
-    bool onePixelPitch() const
+    // Whether the last frame can be compared with the model: not when a pitch is one pixel,
+    // whose cells are rectangles of no width or no height, which SDL's software renderer
+    // fills as one pixel each.
+    bool comparable() const
     {
-        return drawn.width > 0 && drawn.height > 0 &&
-               (w / drawn.width == 1 || h / drawn.height == 1);
+        const auto p = pitches();
+        return !p || (p->first > 1 && p->second > 1);
     }
 
-    // The colour of pixel (x, y) of the frame of `drawn`, as 0xRRGGBB.
-    std::uint32_t pixel(std::int32_t x, std::int32_t y) const
+    // The first pixel, row by row, in which `frame`, the `width` × `height` pixels of the last
+    // frame read back, differs from the picture of `drawn`, if any.
+    std::optional<Mismatch> difference(const std::vector<std::uint32_t>& frame, int width,
+                                       int height, Rows& rows) const;
+
+    // "board 7 × 5 at pitches 6 × 8 in a drawing area of 50 × 40, during a left drag", with
+    // ", not drawn" after the pitches when frames draw no cells.
+    std::string describe() const
     {
-        constexpr std::uint32_t background = 0x000000, live = 0xff0000, grid = 0x000041;
-        constexpr std::int32_t largest = 1 << 24;
-        if (drawn.width == 0 || drawn.height == 0 || w > largest || h > largest)
-            return background;
-        const std::int32_t wMult = w / drawn.width;
-        const std::int32_t hMult = h / drawn.height;
-        if (wMult < 1 || hMult < 1)
-            return background;
-        const std::int32_t col = x / wMult;
-        const std::int32_t row = y / hMult;
-        const bool onBoardColumn = col < drawn.width;
-        const bool onBoardRow = row < drawn.height;
-        if (onBoardColumn && onBoardRow && x % wMult != 0 && y % hMult != 0 &&
-            drawn(col, row))
-            return live;
-        if (!dragging)
-            return background;
-        const bool vertical = x % wMult == 0 && onBoardColumn && y <= drawn.height * hMult;
-        const bool horizontal = y % hMult == 0 && onBoardRow && x <= drawn.width * wMult;
-        return vertical || horizontal ? grid : background;
+        std::string text =
+            "board " + std::to_string(drawn.width) + " × " + std::to_string(drawn.height);
+        if (drawn.width > 0 && drawn.height > 0)
+            text += " at pitches " + std::to_string(w / drawn.width) + " × " +
+                    std::to_string(h / drawn.height);
+        if (!pitches())
+            text += ", not drawn,";
+        text += " in a drawing area of " + std::to_string(w) + " × " + std::to_string(h);
+        if (dragging)
+            text += drawAlive ? ", during a left drag" : ", during a right drag";
+        return text;
     }
 
     void follow(const SDL_Event& ev, std::uint32_t windowId)
@@ -114,49 +198,143 @@ struct ViewModel {
     }
 };
 
-// A coordinate or size: anywhere in 32 bits, or near the window so that it can hit the board.
-std::int32_t anyPosition(FuzzedDataProvider& in)
+// Each row of pixels is one of four kinds: a grid row at the top edge of a row of cells, a row
+// through a row of cells, the row just below the board, where the vertical lines end, or
+// background. Each kind is laid out once and compared with the frame's rows whole.
+std::optional<Mismatch> ViewModel::difference(const std::vector<std::uint32_t>& frame,
+                                              int width, int height, Rows& rows) const
 {
-    return in.ConsumeBool() ? in.ConsumeIntegral<std::int32_t>()
-                            : in.ConsumeIntegralInRange<std::int32_t>(-64, 2048);
+    std::optional<Mismatch> mismatch;
+    const auto rowDiffers = [&](std::int64_t y, const std::vector<std::uint32_t>& expected) {
+        const std::uint32_t* pixels = frame.data() + y * width;
+        if (std::memcmp(pixels, expected.data(), static_cast<std::size_t>(width) * 4) == 0)
+            return false;
+        std::size_t x = 0;
+        while (pixels[x] == expected[x])
+            ++x;
+        mismatch = Mismatch{static_cast<std::int64_t>(x), y, expected[x], pixels[x]};
+        return true;
+    };
+    // Pixels `from` to `to` − 1 of `row`, as far as the frame reaches.
+    const auto fill = [&](std::vector<std::uint32_t>& row, std::int64_t from, std::int64_t to,
+                          std::uint32_t colour) {
+        const std::int64_t first = std::min<std::int64_t>(from, width);
+        const std::int64_t last = std::min<std::int64_t>(to, width);
+        if (first < last)
+            std::fill(row.begin() + first, row.begin() + last, colour);
+    };
+    rows.empty.assign(static_cast<std::size_t>(width), background);
+    const auto p = pitches();
+    if (!p) {
+        for (std::int64_t y = 0; y < height; ++y)
+            if (rowDiffers(y, rows.empty))
+                return mismatch;
+        return std::nullopt;
+    }
+    const auto [wMult, hMult] = *p;
+    const std::int64_t boardRight = std::int64_t{drawn.width} * wMult;
+    const std::int64_t boardBottom = std::int64_t{drawn.height} * hMult;
+
+    // A grid row runs across the board and one pixel past it; the vertical lines run down to
+    // the row below the board, one pixel past it too.
+    rows.grid = rows.empty;
+    rows.below = rows.empty;
+    if (dragging) {
+        fill(rows.grid, 0, boardRight + 1, grid);
+        for (std::int64_t x = 0; x < std::min<std::int64_t>(boardRight, width); x += wMult)
+            rows.below[static_cast<std::size_t>(x)] = grid;
+    }
+    for (std::int32_t row = 0; row < drawn.height; ++row) {
+        const std::int64_t top = std::int64_t{row} * hMult;
+        if (top >= height)
+            return std::nullopt;
+        if (rowDiffers(top, rows.grid))
+            return mismatch;
+        rows.cells = rows.below;
+        for (std::int32_t col = 0; col < drawn.width && std::int64_t{col} * wMult < width; ++col)
+            if (drawn(col, row))
+                fill(rows.cells, std::int64_t{col} * wMult + 1, std::int64_t{col + 1} * wMult,
+                     live);
+        for (std::int64_t y = top + 1; y < std::min<std::int64_t>(top + hMult, height); ++y)
+            if (rowDiffers(y, rows.cells))
+                return mismatch;
+    }
+    for (std::int64_t y = boardBottom; y < height; ++y)
+        if (rowDiffers(y, y == boardBottom ? rows.below : rows.empty))
+            return mismatch;
+    return std::nullopt;
 }
 
-SDL_Event anyEvent(FuzzedDataProvider& in, std::uint32_t windowId)
+// The first cell, in storage order, in which `found` differs from `expected`, if any; cells
+// are bytes, so equal boards are told at the cost of a memcmp.
+std::optional<std::size_t> firstDifference(const std::vector<Cell>& found,
+                                           const std::vector<Cell>& expected)
+{
+    if (found.size() != expected.size())
+        return std::min(found.size(), expected.size());
+    if (found.empty() || std::memcmp(found.data(), expected.data(), found.size()) == 0)
+        return std::nullopt;
+    std::size_t i = 0;
+    while (found[i] == expected[i])
+        ++i;
+    return i;
+}
+
+// Whether an input is large: the top byte of its FNV-1a hash is 0, for one input in 256.
+bool isLarge(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash >> 24 == 0;
+}
+
+// A coordinate or size: anywhere in 32 bits, or near the window so that it can hit the board.
+std::int32_t anyPosition(FuzzedDataProvider& in, const Scale& scale)
+{
+    return in.ConsumeBool() ? in.ConsumeIntegral<std::int32_t>()
+                            : in.ConsumeIntegralInRange<std::int32_t>(-scale.reach / 32,
+                                                                      scale.reach);
+}
+
+// Our window's id, or any other.
+std::uint32_t anyWindowId(FuzzedDataProvider& in, std::uint32_t windowId)
+{
+    return in.ConsumeBool() ? windowId : in.ConsumeIntegral<std::uint32_t>();
+}
+
+// An event of one of the kinds the view or the keyboard handler act on, or of any type with
+// every byte drawn from the input.
+SDL_Event anyEvent(FuzzedDataProvider& in, std::uint32_t windowId, const Scale& scale)
 {
     SDL_Event ev;
     std::memset(&ev, 0, sizeof ev);
     switch (in.ConsumeIntegralInRange(0, 6)) {
     case 0:
-        ev.type = SDL_MOUSEMOTION;
-        ev.motion.windowID = in.ConsumeIntegral<std::uint32_t>();
-        ev.motion.state = in.ConsumeIntegral<std::uint32_t>();
-        ev.motion.x = anyPosition(in);
-        ev.motion.y = anyPosition(in);
-        ev.motion.xrel = in.ConsumeIntegral<std::int32_t>();
-        ev.motion.yrel = in.ConsumeIntegral<std::int32_t>();
-        break;
     case 1:
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.windowID = anyWindowId(in, windowId);
+        ev.motion.x = anyPosition(in, scale);
+        ev.motion.y = anyPosition(in, scale);
+        break;
     case 2:
         ev.type = in.ConsumeBool() ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        ev.button.windowID = in.ConsumeIntegral<std::uint32_t>();
+        ev.button.windowID = anyWindowId(in, windowId);
         ev.button.button = in.ConsumeIntegral<std::uint8_t>();
-        ev.button.state = in.ConsumeIntegral<std::uint8_t>();
-        ev.button.clicks = in.ConsumeIntegral<std::uint8_t>();
-        ev.button.x = anyPosition(in);
-        ev.button.y = anyPosition(in);
+        ev.button.x = anyPosition(in, scale);
+        ev.button.y = anyPosition(in, scale);
         break;
     case 3:
         ev.type = SDL_WINDOWEVENT;
-        ev.window.windowID = in.ConsumeBool() ? windowId : in.ConsumeIntegral<std::uint32_t>();
+        ev.window.windowID = anyWindowId(in, windowId);
         ev.window.event = in.ConsumeBool() ? std::uint8_t{SDL_WINDOWEVENT_SIZE_CHANGED}
                                            : in.ConsumeIntegral<std::uint8_t>();
-        ev.window.data1 = anyPosition(in);
-        ev.window.data2 = anyPosition(in);
+        ev.window.data1 = anyPosition(in, scale);
+        ev.window.data2 = anyPosition(in, scale);
         break;
     case 4: {
         ev.type = in.ConsumeBool() ? SDL_KEYDOWN : SDL_KEYUP;
-        ev.key.windowID = in.ConsumeIntegral<std::uint32_t>();
-        ev.key.repeat = in.ConsumeIntegral<std::uint8_t>();
+        ev.key.windowID = anyWindowId(in, windowId);
         static constexpr SDL_Keycode bound[] = {SDLK_SPACE, SDLK_PLUS, SDLK_MINUS,  SDLK_c,
                                                 SDLK_r,     SDLK_q,    SDLK_KP_PLUS};
         ev.key.keysym.sym = in.ConsumeBool() ? in.PickValueInArray(bound)
@@ -178,6 +356,18 @@ SDL_Event anyEvent(FuzzedDataProvider& in, std::uint32_t windowId)
     return ev;
 }
 
+// "event 0x400 (motion to (13, 9))"
+std::string describe(const SDL_Event& ev)
+{
+    std::string text = "event " + hex(ev.type);
+    if (ev.type == SDL_MOUSEMOTION)
+        text += " (motion to (" + std::to_string(ev.motion.x) + ", " +
+                std::to_string(ev.motion.y) + "))";
+    else if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP)
+        text += " (button " + std::to_string(ev.button.button) + ")";
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -192,93 +382,151 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const Scale& scale = isLarge(data, size) ? largeScale : smallScale;
     FuzzedDataProvider in(data, size);
-    const int windowWidth = in.ConsumeIntegralInRange(1, 1600);
-    const int windowHeight = in.ConsumeIntegralInRange(1, 1000);
+    const int windowWidth = in.ConsumeIntegralInRange(1, scale.windowWidth);
+    const int windowHeight = in.ConsumeIntegralInRange(1, scale.windowHeight);
     SDL_Window* window = sdl::createWindow("fuzz", 0, 0, windowWidth, windowHeight,
                                            SDL_WINDOW_RESIZABLE);
     const std::uint32_t windowId = sdl::getID(window);
     sdlui::GameView view(window);
 
     ViewModel model;
-    sdl::getOutputSize(testApi().SDL_GetRenderer(window), &model.w, &model.h);
+    // The entry points outside the facade, resolved once: resolving asks the loader each time.
+    static const TestEntryPoints test = testApi();
+    SDL_Renderer* const renderer = test.SDL_GetRenderer(window);
+    sdl::getOutputSize(renderer, &model.w, &model.h);
 
     app::State state;
-    const auto newBoards = [&](std::int32_t width, std::int32_t height) {
+    const auto newBoards = [&] {
+        const std::int32_t width = in.ConsumeIntegralInRange(0, scale.boardSide);
+        const std::int32_t height = in.ConsumeIntegralInRange(0, scale.boardSide);
         state.game = game::createGameData(width, height, false);
         state.next = game::createGameData(width, height, false);
     };
-    newBoards(in.ConsumeIntegralInRange(0, 300), in.ConsumeIntegralInRange(0, 300));
+    newBoards();
 
     // Hands one event to the view, then to the keyboard handler, as the event loop does, and
-    // checks what the view wrote against the model.
+    // checks what the view wrote against the model. The cells before and the cells expected
+    // are kept from one event and one input to the next, as the frame's pixels are below.
+    static std::vector<Cell> before;
+    static std::vector<Cell> expected;
     const auto deliver = [&](const SDL_Event& ev) {
-        const std::vector<Cell> before = *model.drawn.impl;
+        ++tally.counts[0];
+        before = *model.drawn.impl;
         std::optional<game::Coord2D> written;
         if (model.dragging && ev.type == SDL_MOUSEMOTION)
             written = model.target(ev.motion.x, ev.motion.y);
         view.eventHandler(ev);
-        std::vector<Cell> expected = before;
+        expected = before;
         if (written)
             expected[static_cast<std::size_t>(written->row) *
                          static_cast<std::size_t>(model.drawn.width) +
                      static_cast<std::size_t>(written->col)] = model.drawAlive;
-        require(*model.drawn.impl == expected);
+        const auto differs = firstDifference(*model.drawn.impl, expected);
+        require(!differs, [&] {
+            const auto width = static_cast<std::size_t>(model.drawn.width);
+            const auto cell = [&](const std::vector<Cell>& cells) {
+                return *differs < cells.size() ? cells[*differs] ? "live" : "dead" : "missing";
+            };
+            return describe(ev) + " on the " + model.describe() + ": cell (" +
+                   std::to_string(*differs % width) + ", " + std::to_string(*differs / width) +
+                   ") is " + cell(*model.drawn.impl) + ", expected " + cell(expected) +
+                   (written ? "; the motion writes cell (" + std::to_string(written->col) +
+                                  ", " + std::to_string(written->row) + ")"
+                            : std::string("; the event writes no cell"));
+        });
         model.follow(ev, windowId);
         app::gameEvHdl(state, ev);
+    };
+    // The events SDL queued, delivered as the event loop's next turn would: those of the new
+    // window first, then after each frame those of a window the frame's minimum size enlarged.
+    // Draining them also keeps SDL's queue from growing from one input to the next.
+    const auto deliverQueued = [&] {
+        SDL_Event queued;
+        while (sdl::api().SDL_PollEvent(&queued) != 0)
+            deliver(queued);
     };
     // The frame drawn last, read back from the software renderer, against the model. The
     // first frame's minimum window size can enlarge the window, which gives the renderer a new
     // surface without the frame: the frame is then compared only if the output kept the size
     // it was drawn at.
-    SDL_Renderer* const renderer = testApi().SDL_GetRenderer(window);
-    const auto readPixels = testApi().SDL_RenderReadPixels;
     const auto outputSize = [&] {
         std::pair<int, int> size;
-        require(sdl::api().SDL_GetRendererOutputSize(renderer, &size.first, &size.second) == 0);
+        const int status =
+            sdl::api().SDL_GetRendererOutputSize(renderer, &size.first, &size.second);
+        require(status == 0, [] { return std::string("SDL_GetRendererOutputSize failed"); });
         return size;
     };
-    std::vector<std::uint32_t> frame;
+    static std::vector<std::uint32_t> frame;
+    static Rows rows;
     const auto requireFrameAsModelled = [&](std::pair<int, int> drawnAt) {
-        const auto [width, height] = outputSize();
-        if (std::make_pair(width, height) != drawnAt || model.onePixelPitch())
+        const std::pair<int, int> output = outputSize();
+        if (output != drawnAt || !model.comparable())
             return;
+        const int width = output.first;
+        const int height = output.second;
+        ++tally.counts[2];
         frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        require(readPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.data(),
-                           width * 4) == 0);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                require((frame[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(x)] &
-                         0xffffff) == model.pixel(x, y));
+        const int status =
+            test.SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, frame.data(),
+                                      width * 4);
+        require(status == 0, [] { return std::string("SDL_RenderReadPixels failed"); });
+        const auto mismatch = model.difference(frame, width, height, rows);
+        require(!mismatch, [&] {
+            return "frame of the " + model.describe() + ", output " + std::to_string(width) +
+                   " × " + std::to_string(height) + ": pixel (" + std::to_string(mismatch->x) +
+                   ", " + std::to_string(mismatch->y) + ") is " + hex(mismatch->found) +
+                   ", expected " + hex(mismatch->expected);
+        });
     };
 
-    // The events SDL itself queued for the new window come first, as they would in the program;
-    // draining them also keeps SDL's queue from growing from one input to the next.
-    SDL_Event queued;
-    while (sdl::api().SDL_PollEvent(&queued) != 0)
-        deliver(queued);
-
-    for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) {
-        switch (in.ConsumeIntegralInRange(0, 9)) {
-        case 0: { // a frame, then a generation unless paused, as the program's frame task does
+    deliverQueued();
+    std::int64_t pixelsLeft = std::int64_t{1} << 21;
+    for (int step = 0; step < 1000 && in.remaining_bytes() > 0; ++step) {
+        switch (in.ConsumeIntegralInRange(0, 31)) {
+        case 28:
+        case 29: { // a frame, then a generation unless paused, as the program's frame task does
             const auto drawnAt = outputSize();
+            pixelsLeft -= std::int64_t{drawnAt.first} * drawnAt.second;
+            if (pixelsLeft < 0)
+                return 0;
             view.render(state.game);
+            ++tally.counts[1];
             model.drawn = state.game;
             requireFrameAsModelled(drawnAt);
             app::advance(state);
+            deliverQueued();
             break;
         }
-        case 1: // boards of another size: the next frame draws them
-            newBoards(in.ConsumeIntegralInRange(0, 300), in.ConsumeIntegralInRange(0, 300));
+        case 26:
+        case 27: { // a stroke: the motion events of the pointer moving along a straight line
+            const std::int64_t x0 = anyPosition(in, scale);
+            const std::int64_t y0 = anyPosition(in, scale);
+            const std::int64_t x1 = anyPosition(in, scale);
+            const std::int64_t y1 = anyPosition(in, scale);
+            const int moves = in.ConsumeIntegralInRange(1, 32);
+            for (int move = 1; move <= moves; ++move) {
+                SDL_Event ev;
+                std::memset(&ev, 0, sizeof ev);
+                ev.type = SDL_MOUSEMOTION;
+                ev.motion.windowID = windowId;
+                ev.motion.x = static_cast<std::int32_t>(x0 + (x1 - x0) * move / moves);
+                ev.motion.y = static_cast<std::int32_t>(y0 + (y1 - y0) * move / moves);
+                deliver(ev);
+            }
             break;
-        case 2: // a live cell somewhere on the current board
+        }
+        case 30: // boards of another size: the next frame draws them
+            newBoards();
+            break;
+        case 31: // a live cell somewhere on the current board
             if (state.game.width > 0 && state.game.height > 0)
                 state.game(in.ConsumeIntegralInRange(0, state.game.width - 1),
                            in.ConsumeIntegralInRange(0, state.game.height - 1)) = true;
             break;
         default:
-            deliver(anyEvent(in, windowId));
+            deliver(anyEvent(in, windowId, scale));
             break;
         }
     }

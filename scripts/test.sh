@@ -6,11 +6,13 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
 # Build tools and test frameworks; SDL2's headers to build, its library for the tests to load;
-# an X server, input driver and screen grabber for the tests that run the program in a window,
-# with xmodmap to lay out their keyboard and python3-xlib to ask the window to close.
+# an X server and input driver for the tests that run the program in a window, with xmodmap to
+# lay out their keyboard, and Debian's Python with numpy, Pillow and python3-xlib for the
+# picture model and the window's pixels.
 require_packages cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev \
-    libsdl2-dev libsdl2-2.0-0 xvfb xauth xdotool x11-utils imagemagick \
-    libgl1-mesa-dri libglx-mesa0 x11-xserver-utils python3-xlib clang libclang-rt-14-dev
+    libsdl2-dev libsdl2-2.0-0 xvfb xauth xdotool x11-utils \
+    libgl1-mesa-dri libglx-mesa0 x11-xserver-utils python3 python3-numpy python3-pil \
+    python3-xlib clang libclang-rt-14-dev
 
 # Each pass below is a workflow preset (CMakePresets.json): configure, build, then test.
 # The main build (preset "default", in build/): warnings are errors here, as in CI.

@@ -124,8 +124,8 @@ int main()
 {
     sdl::sdlInit();
     const SdlSession session;
-    WindowOwner win(sdl::createWindow("SDL Test", SDL_WINDOWPOS_UNDEFINED,
-                                      SDL_WINDOWPOS_UNDEFINED, 1280, 720,
+    WindowOwner win(sdl::createWindow(windowTitle, SDL_WINDOWPOS_UNDEFINED,
+                                      SDL_WINDOWPOS_UNDEFINED, windowWidth, windowHeight,
                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
     State state;
     state.game = game::createGameData(game::boardWidth, game::boardHeight, false);

@@ -18,6 +18,11 @@
 
 namespace app {
 
+// The window as it first opens: its title and size in pixels. It can be resized after.
+inline constexpr char windowTitle[] = "SDL Test";
+inline constexpr int windowWidth = 1280;
+inline constexpr int windowHeight = 720;
+
 // The change lists of the last three steps, newest first.
 using History = std::array<std::vector<arrays::Coord2D>, 3>;
 

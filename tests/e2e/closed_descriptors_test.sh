@@ -14,16 +14,12 @@ e2e_start_xvfb
 for closed in "0" "1" "2" "0 2" "1 2" "0 1 2"; do
     what="descriptors $closed closed"
     echo "$what" >&2
-    redirections=""
-    for fd in $closed; do
-        redirections+=" $fd<&-"
-    done
-    E2E_ERR="$E2E_TMP/stderr" # where nothing goes when standard error is closed
-    : >"$E2E_ERR"
-    eval "LIBGL_DEBUG=verbose LIBGL_ALWAYS_SOFTWARE=1 timeout -k 5 60 \"\$program\" \
-        >/dev/null 2>\"\$E2E_ERR\" $redirections &"
-    E2E_PID=$!
-    e2e_on_exit e2e_stop "$E2E_PID"
+    options=()
+    [[ $closed != *0* ]] || options+=(--closed-input)
+    [[ $closed != *1* ]] || options+=(--closed-output)
+    E2E_ERR_TO=""
+    [[ $closed != *2* ]] || E2E_ERR_TO=closed
+    LIBGL_DEBUG=verbose e2e_start_program "${options[@]}" "$program"
     e2e_find_window
     e2e_keys q
     e2e_wait_exit 30

@@ -23,37 +23,17 @@ while [[ -e /tmp/.X11-unix/X$dead_display || -e /tmp/.X$dead_display-lock ]]; do
 done
 
 # run_without_display DISPLAY STDERR: DISPLAY is "unset" or a display name; STDERR is "file",
-# "closed" or "broken". Sets status and err.
+# "closed" or "broken" (a pipe nobody reads). Sets status and err.
 run_without_display() {
     local display=$1 stderr=$2
     local environment=(-u DISPLAY -u WAYLAND_DISPLAY)
     [[ $display == unset ]] || environment+=(DISPLAY="$display")
     err="$E2E_TMP/stderr"
     : >"$err"
+    [[ $stderr != file ]] || stderr=$err
     status=0
-    case $stderr in
-    file)
-        (cd "$E2E_TMP/cwd" && env "${environment[@]}" timeout -k 5 30 ../program/life \
-            </dev/null 2>"$err") || status=$?
-        ;;
-    closed)
-        (cd "$E2E_TMP/cwd" && env "${environment[@]}" timeout -k 5 30 ../program/life \
-            </dev/null 2>&-) || status=$?
-        ;;
-    broken)
-        # Opened for reading and writing first, so that opening the writing end alone does
-        # not wait for a reader; closing it then leaves a pipe that nobody will ever read.
-        rm -f "$E2E_TMP/pipe"
-        mkfifo "$E2E_TMP/pipe"
-        local both writer
-        exec {both}<>"$E2E_TMP/pipe"
-        exec {writer}>"$E2E_TMP/pipe"
-        exec {both}>&-
-        (cd "$E2E_TMP/cwd" && env "${environment[@]}" timeout -k 5 30 ../program/life \
-            </dev/null 2>&"$writer") || status=$?
-        exec {writer}>&-
-        ;;
-    esac
+    (cd "$E2E_TMP/cwd" && "${E2E_LAUNCH[@]}" "$stderr" env "${environment[@]}" \
+        timeout -k 5 30 ../program/life </dev/null) || status=$?
 }
 
 for display in unset ":$dead_display"; do

@@ -31,29 +31,10 @@ run_case() {
     local environment=(FAKESDL_LOG="$case_log")
     [[ $fail == - ]] || environment+=(FAKESDL_FAIL="$fail")
     [[ $events == - ]] || environment+=(FAKESDL_EVENTS="$events")
+    [[ $stderr != file ]] || stderr=$case_err
     case_status=0
-    case $stderr in
-    file)
-        (cd "$case_dir/cwd" && env "${environment[@]}" timeout -k 5 60 ../program/life \
-            </dev/null 2>"$case_err") || case_status=$?
-        ;;
-    closed)
-        (cd "$case_dir/cwd" && env "${environment[@]}" timeout -k 5 60 ../program/life \
-            </dev/null 2>&-) || case_status=$?
-        ;;
-    broken)
-        # Opened for reading and writing first, so that opening the writing end alone does
-        # not wait for a reader; closing it then leaves a pipe that nobody will ever read.
-        mkfifo "$case_dir/pipe"
-        local both writer
-        exec {both}<>"$case_dir/pipe"
-        exec {writer}>"$case_dir/pipe"
-        exec {both}>&-
-        (cd "$case_dir/cwd" && env "${environment[@]}" timeout -k 5 60 ../program/life \
-            </dev/null 2>&"$writer") || case_status=$?
-        exec {writer}>&-
-        ;;
-    esac
+    (cd "$case_dir/cwd" && "${E2E_LAUNCH[@]}" "$stderr" env "${environment[@]}" \
+        timeout -k 5 60 ../program/life </dev/null) || case_status=$?
     [[ -s $case_log ]] || e2e_fail "$name: the stand-in SDL2 library logged nothing"
 }
 
@@ -178,15 +159,23 @@ while read -r name library fail events stderr status cleanup type message; do
 done <<<"$cases"
 e2e_expect_eq "cases run" 15 "$count"
 
-# A frame fills the rectangles of its grid in one call and those of its live cells in another:
-# the failed call of the cell case held the random board's 5 × 5 cells, that of the grid case
-# (an empty board, a button held) the 192 + 108 lines, the first down the left edge and the
-# last across row 107, one pixel past the board each.
+# A frame fills the rectangles of its grid in one call and those of its live cells in another,
+# at the pitch of the stand-in's output of 1280 × 720 pixels: the failed call of the cell case
+# held the random board's thousands of cells, that of the grid case (an empty board, a button
+# held) a line for each column and row, the first down the left edge and the last across the
+# last row, one pixel past the board each.
+columns=$(e2e_number board_width)
+rows=$(e2e_number board_height)
+across=$((1280 / columns))
+down=$((720 / rows))
+cell="$((across - 1))x$((down - 1))"
 e2e_expect_match "cell: the failed call fills the cells" \
-    '^SDL_RenderFillRects renderer#1 [0-9]{4,5} rects 5x5\+[0-9]+\+[0-9]+ \.\. 5x5\+[0-9]+\+[0-9]+ failed$' \
+    "^SDL_RenderFillRects renderer#1 [0-9]{4,5} rects $cell\\+[0-9]+\\+[0-9]+ \\.\\. $cell\\+[0-9]+\\+[0-9]+ failed\$" \
     "$(grep ' failed$' "$E2E_TMP/cell/calls.log")"
+first_line="1x$((rows * down + 1))+0+0"
+last_line="$((columns * across + 1))x1+0+$(((rows - 1) * down))"
 e2e_expect_eq "grid: the failed call fills the grid" \
-    "SDL_RenderFillRects renderer#1 300 rects 1x649+0+0 .. 1153x1+0+642 failed" \
+    "SDL_RenderFillRects renderer#1 $((columns + rows)) rects $first_line .. $last_line failed" \
     "$(grep ' failed$' "$E2E_TMP/grid/calls.log")"
 # What each frame of the run with keys and a drag filled, frame after frame, repeats merged: a
 # random board (r), the grid while the button is held, no call at all once c empties the board.

@@ -18,9 +18,10 @@ if [[ $(id -u) -ne 0 ]]; then
     echo "deb_test.sh installs the package system-wide: run it as root" >&2
     exit 1
 fi
-# The checkers; an X server, input driver and screen grabber for the window.
+# The checkers; an X server, input driver and the picture model's Python for the window.
 require_packages lintian desktop-file-utils appstream man-db file imagemagick \
-    xvfb xauth xdotool x11-utils libgl1-mesa-dri libglx-mesa0
+    xvfb xauth xdotool x11-utils libgl1-mesa-dri libglx-mesa0 python3-numpy python3-pil \
+    python3-xlib
 
 . "$root/tests/e2e/lib.sh"
 
@@ -30,6 +31,12 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build-package/CMak
 deb=$(realpath "${1:-$root/dist/life_${version}_amd64.deb}")
 [[ -f $deb ]] || e2e_fail "no package at $deb: run scripts/package.sh first"
 echo "Checking $deb"
+
+# The program's numbers (its window's title, its colours), from the package's own build.
+timeout 900 cmake --build "$root/build-package" --target life_numbers >"$E2E_TMP/numbers.log" \
+    2>&1 || e2e_fail "building life_numbers failed:" "$(cat "$E2E_TMP/numbers.log")"
+"$root/build-package/life_numbers" >"$E2E_TMP/numbers.json"
+export LIFE_NUMBERS=$E2E_TMP/numbers.json
 
 # --- Fields ------------------------------------------------------------------------------
 
@@ -170,17 +177,8 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/life.desk
 e2e_expect_eq "the window's class" "WM_CLASS(STRING) = \"$startup_class\", \"$startup_class\"" \
     "$wm_class"
 
-# The window shows the empty board: black all over.
-shot=$E2E_TMP/shot.ppm
-black_all_over() {
-    e2e_capture "$shot" || return 1
-    local pixels black
-    pixels=$(/usr/bin/identify -format '%[fx:w*h]' "$shot")
-    black=$(e2e_colour_count "$shot" 0,0,0)
-    E2E_SEEN="$black of $pixels pixels black"
-    ((pixels > 0 && black == pixels))
-}
-e2e_poll 20 "the empty board" black_all_over
+# The window shows the empty board: the background all over.
+e2e_poll 20 "the empty board" e2e_shows
 
 e2e_keys q
 e2e_wait_exit 20

@@ -37,9 +37,7 @@ windows_show_report
 # right there only if the program converted it to that code page: UTF-8 bytes would show as
 # code page 866 characters.
 console="$E2E_TMP/console"
-E2E_STATUS=0
-timeout -k 10 60 env "${russian[@]}" script -qec "wine '$alone/life.exe'" "$console" \
-    </dev/null >/dev/null 2>&1 || E2E_STATUS=$?
+E2E_ERR_TO="console:$console" windows_run 60 "${russian[@]}" wine "$alone/life.exe"
 e2e_expect_eq "exit status on a console" 1 "$E2E_STATUS"
 grep -qF "3rd\\lib\\win32\\sdl2 - $E2E_REASON" "$console" ||
     e2e_fail "the console does not show \"$E2E_REASON\":" "$(sed 's/^/    | /' "$console")"

@@ -1,7 +1,9 @@
 # Shared by the checks of the Windows program, sourced after ../e2e/lib.sh, whose scratch
-# folder, clean-up, X server, window and picture functions they use. The Wine environment
+# folder, clean-up, X server, launcher and window functions they use. The Wine environment
 # (WINEPREFIX of a ready prefix, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES, a UTF-8 LC_ALL) comes
 # from the caller.
+
+_WINDOWS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Starts a Wine server of the check's own, on the X server of DISPLAY if one is set: a server
 # started earlier keeps the display it started with, so a check that starts its X server calls
@@ -40,34 +42,13 @@ windows_run() {
     e2e_wait_exit "$seconds"
 }
 
-# windows_expect_load_report [non-ascii]: fails unless E2E_ERR holds a load-failure report: a
-# line break, the description in UTF-8, whose message is "Failed to load one or more shared
-# libraries:", a line feed, a tab, the candidate, " - " and the system's reason, which is not
-# empty and has no surrounding white space. Leaves the reason in E2E_REASON; with "non-ascii",
-# it must have characters outside ASCII.
+# windows_expect_load_report [non-ascii]: fails unless E2E_ERR holds a load-failure report, as
+# load_report.py reads it, and leaves its reason in E2E_REASON; with "non-ascii", the reason
+# must have characters outside ASCII.
 windows_expect_load_report() {
-    E2E_REASON=$(/usr/bin/python3 - "$E2E_ERR" "${1:-}" <<'PYTHON'
-import sys
-
-report = open(sys.argv[1], "rb").read()
-if not report.startswith(b"\n"):
-    sys.exit("the report does not start with a line break: %r" % report[:40])
-try:
-    text = report.decode("utf-8")
-except UnicodeDecodeError as error:
-    sys.exit("the report is not UTF-8: %s" % error)
-header = "  Failed to load one or more shared libraries:\n\t3rd\\lib\\win32\\sdl2 - "
-if not text.startswith("\nsdl::LibraryLoadError\n") or header not in text:
-    sys.exit("not a load-failure report: %r" % text)
-reason = text.split(header, 1)[1].split("\n", 1)[0]
-if not reason or reason != reason.strip():
-    sys.exit("the reason is empty or has surrounding white space: %r" % reason)
-if sys.argv[2] == "non-ascii" and reason.isascii():
-    sys.exit("the reason has no characters outside ASCII: %r" % reason)
-print(reason)
-PYTHON
-    ) || e2e_fail "no load-failure report on standard error (exit status $E2E_STATUS):" \
-        "$(sed 's/^/    | /' "$E2E_ERR")"
+    E2E_REASON=$(timeout 60 "$E2E_PYTHON" "$_WINDOWS_DIR/load_report.py" "$E2E_ERR" "$@") ||
+        e2e_fail "no load-failure report on standard error (exit status $E2E_STATUS):" \
+            "$(sed 's/^/    | /' "$E2E_ERR")"
 }
 
 # Shows a report, indented, in the check's output.

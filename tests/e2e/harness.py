@@ -1,0 +1,224 @@
+"""Shared harness of the end-to-end checks written in Python, the counterpart of lib.sh for
+checks that are programs (pictures, arithmetic) rather than glue: checks that say what they
+expected, bounded waits, and the program under test, started through the one launcher
+(launch.sh) and stopped on every way out.
+
+A check is a function given a `Session` (the program's numbers, picture.Numbers, from the file
+that LIFE_NUMBERS names, and the means to start the program) and the check's options; `run`
+calls it, and turns a failed check into "FAIL: ..." on standard error and exit status 1. The X
+server (DISPLAY), and Wine where the program is a Windows one, are started by session.sh
+before.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy
+
+import picture
+import xwindow
+
+LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "launch.sh")
+
+
+class Failure(Exception):
+    """A failed check: its reason, then lines that show expected against actual."""
+
+    def __init__(self, what, *lines):
+        super().__init__("\n".join((what,) + lines))
+
+
+def expect_eq(what, expected, actual):
+    if expected != actual:
+        raise Failure(what, "  expected: %r" % (expected,), "  actual:   %r" % (actual,))
+
+
+def poll(seconds, what, check):
+    """Calls `check` until it gives (True, seen), for at most `seconds`; `seen` says what it saw,
+    which the failure then shows. A grab that fails counts as not yet."""
+    deadline = time.monotonic() + seconds
+    seen = ""
+    while True:
+        try:
+            done, seen = check()
+        except xwindow.GrabFailed as failure:
+            done, seen = False, str(failure)
+        if done:
+            return seen
+        if time.monotonic() >= deadline:
+            raise Failure("timed out after %gs waiting for %s" % (seconds, what),
+                          "  last seen: %s" % seen)
+        time.sleep(0.05)
+
+
+class Program:
+    """The program, started in the background with standard error to a file and Mesa's
+    software OpenGL, bounded to 10 minutes."""
+
+    def __init__(self, command, scratch):
+        self.error_file = os.path.join(scratch, "program-%d.err" % time.monotonic_ns())
+        open(self.error_file, "w", encoding="utf-8").close()
+        environment = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
+        self._process = subprocess.Popen(
+            ["bash", LAUNCHER, self.error_file, "timeout", "-k", "5", "600"] + list(command),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, env=environment)
+
+    def error(self):
+        with open(self.error_file, encoding="utf-8", errors="replace") as file:
+            return file.read()
+
+    def running(self):
+        return self._process.poll() is None
+
+    def expect_running(self):
+        if not self.running():
+            raise Failure("the program ended early (exit status %d); its standard error:"
+                          % self._process.returncode, self.error())
+
+    def window(self, title, from_screen=False, seconds=60):
+        """Waits for its window of that title to be shown, and gives it the keyboard."""
+        def shown():
+            self.expect_running()
+            found = xwindow.find(title)
+            return found is not None, "no window \"%s\"" % title
+        poll(seconds, "the program's window \"%s\" to be shown" % title, shown)
+        window = xwindow.Window(xwindow.find(title), from_screen)
+        expect_eq("the window's title", title, window.title())
+        window.focus()
+        return window
+
+    def wait(self, seconds):
+        """Waits for it to end and gives its exit status."""
+        try:
+            return self._process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise Failure("timed out after %gs waiting for the program to end" % seconds) \
+                from None
+
+    def expect_quit(self, window, seconds=20):
+        """q ends it with exit status 0 and no failure report on standard error."""
+        window.keys("q")
+        status = self.wait(seconds)
+        if status != 0:
+            raise Failure("exit status after q: %d, not 0; standard error:" % status,
+                          self.error()[-20000:])
+        self.expect_no_report()
+
+    def expect_no_report(self):
+        if re.search(r"^  at .+:[0-9]+$", self.error(), re.MULTILINE):
+            raise Failure("the program reported a failure:", self.error())
+
+    def stop(self):
+        """Asks it to end, and ends it after 5 seconds."""
+        if self.running():
+            self._process.terminate()
+            try:
+                self._process.wait(5)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+
+
+def cell_centre(pitch, cell):
+    """The window pixel in the middle of cell (col, row) at that pitch."""
+    (across, down), (col, row) = pitch, cell
+    return across * col + across // 2, down * row + down // 2
+
+
+def drag(window, numbers, button, cells):
+    """Presses the button one pixel off the first cell's middle (a press writes no cell), moves
+    through the middle of every cell, releases; at the pitch of the window's size. The moves
+    wait for a frame that shows the grid: the program has then drawn the board since the
+    press, and the view edits only a board it has drawn. A press made while a slow start-up
+    still readies the window can go unseen; it is then made again, a few times at most."""
+    pitch = picture.pitch(numbers, *window.size())
+    x, y = cell_centre(pitch, cells[0])
+
+    def grid_shown():
+        count = int(numpy.all(window.grab() == numbers.grid, axis=2).sum())
+        return count > 0, "%d grid pixels" % count
+
+    for attempt in range(1, 5):
+        window.press(button, x - 1, y - 1)
+        try:
+            poll(10, "the grid while a button is held", grid_shown)
+            break
+        except Failure:
+            if attempt == 4:
+                raise
+            print("no grid within 10s of press %d; pressing again" % attempt, file=sys.stderr)
+            window.release(button)
+    for cell in cells:
+        window.move_to(*cell_centre(pitch, cell))
+    window.release(button)
+
+
+def shows_random_board(window, numbers, grid=False, share=(0.4, 0.6)):
+    """A check for `poll`: whether the window shows, pixel for pixel, the board it shows (with
+    the grid of a held button for `grid`), with between the two shares of its cells live."""
+    def check():
+        shot = window.grab()
+        height, width = shot.shape[:2]
+        board = picture.decode(shot, numbers)
+        live, total = int(board.sum()), board.size
+        wrong = picture.differences(shot, picture.draw(board, numbers, width, height, grid))
+        return (share[0] * total < live < share[1] * total and not wrong,
+                "%d of %d cells live, %d x %d pixels: %s"
+                % (live, total, width, height, wrong or "as the model draws them"))
+    return check
+
+
+def resize(window, width, height):
+    """Asks for a new window size and waits until the X server has given it."""
+    window.request_size(width, height)
+
+    def given():
+        size = window.size()
+        return size == (width, height), "%d x %d" % size
+    poll(10, "the window to become %d x %d" % (width, height), given)
+
+
+class Session:
+    """What a check works with: the program's numbers, a scratch folder, and the programs it
+    starts, each stopped when the check ends."""
+
+    def __init__(self, numbers, command, scratch):
+        self.numbers = numbers
+        self.command = command
+        self.scratch = scratch
+        self._programs = []
+
+    def start(self):
+        program = Program(self.command, self.scratch)
+        self._programs.append(program)
+        return program
+
+    def stop_all(self):
+        for program in reversed(self._programs):
+            program.stop()
+
+
+def run(check, usage):
+    """Runs `check(session, options)` on the command line check.py [--OPTION...] PROGRAM...:
+    the options are the check's own, as a set; the rest is the command that starts the
+    program."""
+    arguments = sys.argv[1:]
+    options = set()
+    while arguments and arguments[0].startswith("--"):
+        options.add(arguments.pop(0))
+    if not arguments:
+        sys.exit("usage: %s" % usage)
+    numbers = picture.Numbers.load(os.environ["LIFE_NUMBERS"])
+    with tempfile.TemporaryDirectory(prefix="life-e2e.") as scratch:
+        session = Session(numbers, arguments, scratch)
+        try:
+            check(session, options)
+        except Failure as failure:
+            print("FAIL: %s" % failure, file=sys.stderr)
+            sys.exit(1)
+        finally:
+            session.stop_all()

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs an end-to-end check written in Python on an X server of its own, and for the Windows
+# program with Wine ready on it: the servers are started here (lib.sh, ../windows/wine.sh) and
+# stopped when the check ends, whichever way. The check starts and drives the program itself
+# (harness.py).
+#
+# Usage: session.sh CHECK...
+#        session.sh --windows LIFE_EXE SDL2_DLL CHECK...
+# CHECK is the check's command and its arguments. With --windows, life.exe and SDL2.dll are
+# laid out in a folder of their own, which becomes the working folder, and the command that
+# starts the program there (wine FOLDER/life.exe) is appended to CHECK's arguments. The Wine
+# environment comes from the caller (../windows/wine.cmake).
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+
+e2e_start_xvfb
+if [[ $1 == --windows ]]; then
+    . "$(dirname "$0")/../windows/wine.sh"
+    folder="$E2E_TMP/program"
+    windows_folder "$folder" "$2" "$3"
+    shift 3
+    cd "$folder"
+    windows_start_wine
+    "$@" wine "$folder/life.exe"
+else
+    "$@"
+fi

@@ -1,0 +1,87 @@
+"""The Windows program's frames under Wine, on SDL's default renderer there (Direct3D 9, which
+Wine draws with OpenGL), read back from the screen and checked against the picture model
+(../e2e/picture.py):
+- pixel for pixel: a random board (the r key, about half the cells live) and the same board
+  with the grid of a held button;
+- the pace: the random board running at the first delay advances at least 10 generations a
+  second. Two pictures taken seconds apart are decoded into boards, and the first is stepped
+  forward with the model's own step until it equals the second; the generations counted are
+  divided by the longest time that can have passed between them.
+
+Usage: session.sh --windows LIFE_EXE SDL2_DLL frame_test.py (which appends the program)
+"""
+
+import time
+
+import harness
+import picture
+from harness import Failure, expect_eq, poll
+
+MINIMUM_RATE = 10
+
+
+def pace(window, numbers, seconds, pictures):
+    """Generations a second over `pictures` pictures taken `seconds` apart."""
+    taken = []  # (when the grab began, when it ended, the board)
+    for number in range(pictures):
+        if number:
+            time.sleep(seconds)
+        began = time.monotonic()
+        board = picture.decode(window.grab(), numbers)
+        taken.append((began, time.monotonic(), board))
+    total = 0
+    for (began, _, board), (_, ended, later) in zip(taken, taken[1:]):
+        generations = picture.generations_between(board, later, 5000)
+        if generations is None:
+            raise Failure("a picture is no later generation of the one before it")
+        # From the start of the earlier grab to the end of the later one: the longest time
+        # that can have passed between the two frames, so that the rate is not overstated.
+        print("%d generations in at most %.2f s: %.1f a second"
+              % (generations, ended - began, generations / (ended - began)))
+        total += generations
+    elapsed = taken[-1][1] - taken[0][0]
+    print("overall: %d generations in at most %.2f s" % (total, elapsed))
+    return total / elapsed
+
+
+def check(session, _options):
+    numbers = session.numbers
+    program = session.start()
+    window = program.window(numbers.window_title, from_screen=True)
+    expect_eq("the window's size", (numbers.window_width, numbers.window_height),
+              window.size())
+
+    # A click in the strip right of the board edits nothing and gives the window the keyboard.
+    across, _ = picture.pitch(numbers, *window.size())
+    strip = (across * numbers.board_width + numbers.window_width) // 2, 100
+    window.press(1, *strip)
+    window.release(1)
+    window.keys("r")
+    random_board = harness.shows_random_board(window, numbers)
+    print("random board: " + poll(60, "a random board, pixel for pixel as the model draws it",
+                                  random_board))
+
+    # A button held in the strip: the grid shows, and no cell changes.
+    window.press(1, *strip)
+    print("random board with the grid: " + poll(
+        60, "the random board with the grid, pixel for pixel",
+        harness.shows_random_board(window, numbers, grid=True)))
+    window.release(1)
+    poll(60, "the random board without the grid again", random_board)
+
+    # Running at the first delay: three intervals of 4 s.
+    window.keys("space")
+    time.sleep(1)
+    rate = pace(window, numbers, 4, 4)
+    if rate < MINIMUM_RATE:
+        raise Failure("generations a second on the default renderer at the first delay of %d ms"
+                      % numbers.first_delay, "  expected: at least %d" % MINIMUM_RATE,
+                      "  actual:   %.2f" % rate)
+
+    window.keys("q")
+    expect_eq("exit status after q", 0, program.wait(60))
+    expect_eq("standard error", "", program.error())
+    print("frame test passed: pixel-exact frames and %.2f generations a second" % rate)
+
+
+harness.run(check, "frame_test.py PROGRAM...")
