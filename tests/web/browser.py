@@ -4,12 +4,13 @@ cannot do, the Chrome DevTools Protocol), and the user's part: keys, buttons, mo
 drags, the window's size, and the canvas's picture.
 
 Positions on the canvas are its own pixels, (0, 0) at its top-left corner: the page keeps one
-canvas pixel to one pixel of the page.
+canvas pixel to one pixel of the page. A page is a window to the shared checks of ../e2e/
+(checks.py): its `grab` gives the canvas's picture as the picture model (picture.py) takes it.
 
     with browser.session(site_folder) as page:
         page.open()
         page.press("r")
-        picture = page.canvas_picture()     # rows of (red, green, blue), numpy uint8
+        shot = page.grab()                  # rows of (red, green, blue), numpy uint8
 """
 
 import base64
@@ -200,10 +201,25 @@ class Page:
     def viewport_size(self):
         return tuple(self.script("return [window.innerWidth, window.innerHeight];"))
 
-    def canvas_picture(self):
+    def grab(self):
         """The canvas as the page shows it, as a numpy array of rows of (red, green, blue)
-        bytes. The canvas must lie inside the viewport."""
-        left, top, width, height = self.canvas_box()
+        bytes. Where the canvas lies partly outside the viewport, the page is scrolled to show
+        it whole first; a viewport smaller than the canvas cannot."""
+        left, top, width, height = self.script("""
+            const canvas = document.getElementById('canvas');
+            let box = canvas.getBoundingClientRect();
+            if (box.left < 0 || box.top < 0 || box.right > window.innerWidth ||
+                box.bottom > window.innerHeight) {
+              canvas.scrollIntoView({block: 'nearest', inline: 'nearest'});
+              box = canvas.getBoundingClientRect();
+            }
+            return [box.left + window.scrollX, box.top + window.scrollY, box.width,
+                    box.height];""")
+        viewport = self.viewport_size()
+        if width > viewport[0] or height > viewport[1]:
+            raise ValueError(f"a canvas of {width} x {height} cannot be seen whole in a viewport "
+                             f"of {viewport[0]} x {viewport[1]}")
+        # The clip is in the page's coordinates, the scrolled part included.
         shot = self.cdp("Page.captureScreenshot", format="png", fromSurface=True,
                         clip={"x": left, "y": top, "width": width, "height": height,
                               "scale": 1})
@@ -226,22 +242,28 @@ class Page:
 
     def drag(self, points, button="left"):
         """Presses the mouse `button` ("left", "right" or "middle") at the first of `points`
-        (canvas pixels), moves it through the others, and releases it at the last. Each move
-        is delivered before the next is made: the browser would merge moves made within one
-        of its frames into one."""
-        positions = [self._on_page(point) for point in points]
-        self._press(positions[0], button)
-        for position in positions[1:]:
-            self._mouse("mouseMoved", position, button, MOUSE_BUTTONS[button])
-            self.next_browser_frame()
-        self._mouse("mouseReleased", positions[-1], button, 0, clickCount=1)
+        (canvas pixels), moves it through the others, and releases it at the last."""
+        self.hold(points[0], button)
+        self.move_through(points[1:])
+        self.release()
 
     def hold(self, point, button="left"):
         """Presses the mouse `button` at `point` and keeps it held; release() lets it go."""
         self._held = (self._on_page(point), button)
         self._press(*self._held)
 
+    def move_through(self, points):
+        """Moves the held mouse button through `points` (canvas pixels). Each move is delivered
+        before the next is made: the browser would merge moves made within one of its frames
+        into one."""
+        _, button = self._held
+        for point in points:
+            self._held = (self._on_page(point), button)
+            self._mouse("mouseMoved", self._held[0], button, MOUSE_BUTTONS[button])
+            self.next_browser_frame()
+
     def release(self):
+        """Lets the held mouse button go where it is."""
         position, button = self._held
         self._mouse("mouseReleased", position, button, 0, clickCount=1)
 
