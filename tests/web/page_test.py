@@ -78,23 +78,14 @@ class PageTest(unittest.TestCase):
         """The canvas shows, pixel for pixel, `board` (with the grid for `grid`)."""
         poll(10, what, checks.shows_board(self.page, NUMBERS, board, grid))
 
-    def expect_random_board(self, what, unlike=None):
-        """The canvas shows a board about half alive, pixel for pixel, other than `unlike`;
-        gives it."""
-        random_board = checks.shows_random_board(self.page, NUMBERS)
-
-        def new_random_board():
-            done, seen = random_board()
-            if done and unlike is not None:
-                done = not (picture.decode(self.page.grab(), NUMBERS) == unlike).all()
-                seen += "" if done else "; the board filled before"
-            return done, seen
-        print(f"{what}: {poll(10, what, new_random_board)}")
+    def expect_random_board(self, what):
+        """The canvas shows a board about half alive, pixel for pixel; gives it."""
+        print(f"{what}: {poll(10, what, checks.shows_random_board(self.page, NUMBERS))}")
         return picture.decode(self.page.grab(), NUMBERS)
 
     def expect_generations_on(self, what, board):
         """A picture, exactly as the model draws it, of a board at least one generation after
-        `board` by the model's step; gives that board and the generations."""
+        `board` by the model's step; gives that board."""
         found = {}
 
         def later():
@@ -133,6 +124,9 @@ class PageTest(unittest.TestCase):
     # --- The checks ------------------------------------------------------------------------
 
     def test_page_and_start(self):
+        """The page with its buttons and help, the program's window title, the canvas filling
+        the stage, the empty board at the start, and a turn of the loop no more often than the
+        first delay allows."""
         page = self.page
         page.open()
         self.assertEqual(page.state(), "running", page.console())
@@ -170,9 +164,11 @@ class PageTest(unittest.TestCase):
         first = self.expect_random_board("after r")
         self.expect_paused("paused after r")
         page.click_button("Random")
-        second = self.expect_random_board("after the Random button", unlike=first)
+        # The button's key press is taken in the next turn, whose frame shows the new board.
+        page.wait_for_frames(2)
+        second = self.expect_random_board("after the Random button")
+        self.assertFalse((first == second).all(), "the Random button filled the board anew")
         self.expect_paused("paused after Random")
-        self.assertFalse((first == second).all())
         page.click_button("Clear")
         self.expect_board("the board after the Clear button", picture.board_of(NUMBERS, []))
 
@@ -183,18 +179,14 @@ class PageTest(unittest.TestCase):
         page.open()
         page.press("r")
         board = self.expect_random_board("after r")
-        page.press(" ")
-        board = self.expect_generations_on("running after space", board)
-        page.press(" ")
-        paused = self.expect_paused("paused after space")
-        self.assertIsNotNone(picture.generations_between(board, paused, LIMIT),
-                             "the paused board is no later generation of the running one")
-        page.click_button("Run/Pause")
-        board = self.expect_generations_on("running after Run/Pause", paused)
-        page.click_button("Run/Pause")
-        paused = self.expect_paused("paused after Run/Pause")
-        self.assertIsNotNone(picture.generations_between(board, paused, LIMIT),
-                             "the paused board is no later generation of the running one")
+        for name, press in (("space", lambda: page.press(" ")),
+                            ("Run/Pause", lambda: page.click_button("Run/Pause"))):
+            press()
+            running = self.expect_generations_on(f"running after {name}", board)
+            press()
+            board = self.expect_paused(f"paused after {name}")
+            self.assertIsNotNone(picture.generations_between(running, board, LIMIT),
+                                 f"paused after {name}: no later generation of the running board")
 
     def test_mouse_drags(self):
         """A left drag draws exactly the cells it moves over, the grid showing while the button
