@@ -7,7 +7,7 @@ Positions on the canvas are its own pixels, (0, 0) at its top-left corner: the p
 canvas pixel to one pixel of the page. A page is a window to the shared checks of ../e2e/
 (checks.py): its `grab` gives the canvas's picture as the picture model (picture.py) takes it.
 
-    with browser.session(site_folder) as page:
+    with browser.session(site_folder, numbers.window_title) as page:
         page.open()
         page.press("r")
         shot = page.grab()                  # rows of (red, green, blue), numpy uint8
@@ -108,10 +108,11 @@ def chromium():
 
 
 @contextlib.contextmanager
-def session(site):
-    """A Page on the site in the folder `site`, served and opened in a browser of its own."""
+def session(site, window_title):
+    """A Page on the site in the folder `site`, served and opened in a browser of its own, whose
+    program names its window `window_title`."""
     with served(site) as address, chromium() as driver:
-        page = Page(driver, address)
+        page = Page(driver, address, window_title)
         page.resize_viewport(*VIEWPORT)
         yield page
 
@@ -119,9 +120,10 @@ def session(site):
 class Page:
     """The page of one session: opening it (which starts the program), and the user's part."""
 
-    def __init__(self, driver, address):
+    def __init__(self, driver, address, window_title):
         self.driver = driver
         self.address = address
+        self.window_title = window_title
         self._scripts = []
         self._held = None
 
@@ -140,8 +142,8 @@ class Page:
         self.wait_until(lambda: self.state() != "loading", timeout, "the program to start")
         if self.state() == "running":
             # SDL names the page after the program's window once it has made it.
-            self.wait_until(lambda: self.driver.title == "SDL Test" or self.state() != "running",
-                            timeout, "the program's window")
+            self.wait_until(lambda: self.driver.title == self.window_title
+                            or self.state() != "running", timeout, "the program's window")
         if self.state() == "running":
             self.wait_for_frames(2, timeout)
 

@@ -44,7 +44,7 @@ class PageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.page = cls.enterClassContext(browser.session(SITE))
+        cls.page = cls.enterClassContext(browser.session(SITE, NUMBERS.window_title))
 
     def setUp(self):
         self.page.resize_viewport(*browser.VIEWPORT)
