@@ -69,9 +69,9 @@ std::string cutShort(std::uint64_t size, std::uint64_t offset, std::uint64_t len
 // unsafely, or empty when nothing is. The loader maps each loadable segment of the file into
 // memory; a segment that lies past the end of a truncated file is mapped all the same, and the
 // process dies of a bus error as soon as the loader reads it, and one whose end lies past 2^64
-// crashes the loader. Files that are not ELF files of this program's own class and byte order
-// are left to the loader, which refuses them safely with its own reason, as it does files it
-// cannot open.
+// crashes the loader. Everything else is left to the loader, which refuses it safely with its
+// own reason: files it cannot open, files that are not ELF files of this program's own class
+// and byte order, and headers without program headers or with entries of another size.
 std::string problemWithElfFile(const std::filesystem::path& path)
 {
     const OpenFile file(path.c_str());
@@ -92,10 +92,9 @@ std::string problemWithElfFile(const std::filesystem::path& path)
     ElfW(Ehdr) header;
     if (const std::string reason = cutShort(size, 0, sizeof header); !reason.empty())
         return reason;
-    if (!file.readAt(&header, sizeof header, 0))
+    if (!file.readAt(&header, sizeof header, 0) || header.e_phnum == 0 ||
+        header.e_phentsize != sizeof(ElfW(Phdr)))
         return {};
-    if (header.e_phnum == 0 || header.e_phentsize != sizeof(ElfW(Phdr)))
-        return "the file is not a valid shared library: its ELF header is malformed";
     const std::uint64_t headersSize = std::uint64_t(header.e_phnum) * sizeof(ElfW(Phdr));
     if (const std::string reason = cutShort(size, header.e_phoff, headersSize); !reason.empty())
         return reason;

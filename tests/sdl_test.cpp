@@ -923,6 +923,11 @@ TEST(sdl, libraryFileCutShortIsAFailedCandidateAndTheLoaderJudgesTheRest)
                                   std::to_string(std::numeric_limits<std::uint64_t>::max()))});
     cases.push_back({"ending where the last loadable segment ends", cutAt(last.end()),
                      Outcome::loads, ""});
+    cases.push_back({"no program headers", changed(offsetof(ElfW(Ehdr), e_phnum), ElfW(Half)(0)),
+                     Outcome::loaderReason, ""});
+    cases.push_back({"program headers of another size",
+                     changed(offsetof(ElfW(Ehdr), e_phentsize), ElfW(Half)(32)),
+                     Outcome::loaderReason, ""});
     cases.push_back({"the other ELF class",
                      changed(EI_CLASS, static_cast<unsigned char>(
                                            library[EI_CLASS] == ELFCLASS64 ? ELFCLASS32
