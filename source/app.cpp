@@ -142,8 +142,8 @@ int main()
 
 int processEntry() noexcept
 {
-    StandardError::prepare();
     try {
+        StandardError::prepare();
         return main();
     } catch (...) {
         report(std::current_exception());
