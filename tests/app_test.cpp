@@ -581,6 +581,39 @@ TEST(app, quitWhileRunningFinishesTheTurnWithOneMoreFrameAndStep)
     }
 }
 
+// The registrations of runGame stay after it returns, bound to the caller's state and view
+// alone: a later run on the same thread reaches the keyboard handler and the per-frame task.
+TEST(app, runGameRegistrationsServeALaterRunWhileTheStateAndViewLive)
+{
+    game::Board shown;
+    app::State state;
+    onFreshThread([&] {
+        Screen screen;
+        state = stateWith(glider, true);
+        eventloop::delay = 1;
+        const auto push = [](const SDL_Event& event) {
+            SDL_Event copy = event;
+            if (testApi().SDL_PushEvent(&copy) < 0)
+                throw sdl::SDLException();
+        };
+        push(keyDown(SDLK_q));
+        app::runGame(state, *screen.view);
+        ASSERT_TRUE(state.exit);
+        ASSERT_TRUE(state.pause);
+
+        state.exit = false;
+        push(keyDown(SDLK_SPACE));
+        push(keyDown(SDLK_q));
+        eventloop::run(&state.exit);
+        shown = screen.shown();
+    });
+    EXPECT_TRUE(state.exit);
+    EXPECT_FALSE(state.pause) << "the keyboard handler took the space key";
+    // One turn: its frame showed the glider as drawn, and its step advanced it.
+    EXPECT_TRUE(sameCells(boardWith(glider), shown));
+    EXPECT_TRUE(sameCells(generationsLater(boardWith(glider), 1), state.game));
+}
+
 #if !defined(_WIN32)
 namespace {
 
