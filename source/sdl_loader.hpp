@@ -22,6 +22,13 @@ struct SystemLoader {
 };
 
 // `text` without the white space around it; the loaders' texts often end in a line break.
-std::string trimmed(std::string_view text);
+inline std::string trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return std::string(text.substr(first, last - first + 1));
+}
 
 } // namespace sdl
