@@ -984,6 +984,52 @@ TEST(sdl, libraryFileCutShortIsAFailedCandidateAndTheLoaderJudgesTheRest)
 }
 #endif
 
+#if defined(_WIN32)
+// A system message whose only inserts are %1 is given whole, with the file's path in their
+// place; one with other inserts keeps them as written, as does every message without a file.
+TEST(sdl, systemMessageHasTheFileInPlaceOfItsOnlyInsert)
+{
+    const fs::path file = "C:\\some folder\\3rd\\lib\\win32\\sdl2";
+    // "%1 is not a valid Win32 application.", or Wine's "Bad EXE format for %1."
+    const std::string badFormat = sdl::systemMessage(ERROR_BAD_EXE_FORMAT);
+    ASSERT_NE(std::string::npos, badFormat.find("%1")) << badFormat;
+    const std::string named = sdl::systemMessage(ERROR_BAD_EXE_FORMAT, file);
+    EXPECT_EQ(std::string::npos, named.find("%1")) << named;
+    EXPECT_NE(std::string::npos, named.find(file.string())) << named;
+    // Message 0x%1 of a file %2: what fills %2 is not the file, so both inserts stay.
+    const std::string twoInserts = sdl::systemMessage(ERROR_MR_MID_NOT_FOUND);
+    ASSERT_NE(std::string::npos, twoInserts.find("%2")) << twoInserts;
+    EXPECT_EQ(twoInserts, sdl::systemMessage(ERROR_MR_MID_NOT_FOUND, file));
+    const std::string noInsert = sdl::systemMessage(ERROR_MOD_NOT_FOUND);
+    EXPECT_FALSE(noInsert.empty());
+    EXPECT_EQ(noInsert, sdl::systemMessage(ERROR_MOD_NOT_FOUND, file));
+    EXPECT_EQ("system error 536875572", sdl::systemMessage(0x20001234, file));
+}
+
+// Windows' loader refuses a library file cut short itself. Its message has the file's path in
+// place of its insert, so that the reason reads whole.
+TEST(sdl, libraryFileCutShortIsRefusedWithAReasonThatNamesTheFile)
+{
+    if (!sdl::_isLoaded())
+        sdl::loadLib();
+    const TempFolder folder;
+    const fs::path cut = folder.path / "sdl2-cut.dll";
+    fs::copy_file(loadedSdlFile(), cut);
+    fs::resize_file(cut, 4096);
+    onFreshThread([&] {
+        const auto message =
+            messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(cut.string()); });
+        ASSERT_TRUE(message);
+        const auto lines = linesOf(*message);
+        ASSERT_EQ(2u, lines.size()) << *message;
+        const std::string reason = reasonIn(lines[1], cut.string());
+        EXPECT_NE(std::string::npos, reason.find(cut.string())) << reason;
+        EXPECT_EQ(std::string::npos, reason.find("%1")) << reason;
+        EXPECT_FALSE(sdl::_isLoaded());
+    });
+}
+#endif
+
 TEST(sdl, libraryPlantedUnderTheWorkingFolderIsNotLoaded)
 {
     const TempFolder folder;
