@@ -134,6 +134,13 @@ SDL_Event eventOfType(std::uint32_t type)
     return ev;
 }
 
+// Puts `event` on SDL's queue, for the event loop to take.
+void push(SDL_Event event)
+{
+    if (testApi().SDL_PushEvent(&event) < 0)
+        throw sdl::SDLException();
+}
+
 SDL_Event keyUp(SDL_Keycode sym)
 {
     SDL_Event ev = keyDown(sym);
@@ -557,11 +564,8 @@ TEST(app, quitWhileRunningFinishesTheTurnWithOneMoreFrameAndStep)
             auto quitInTheThirdTurn = [&] {
                 ++turns;
                 // The request arrives in the next turn's drain.
-                if (turns == 3) {
-                    SDL_Event ev = c.event;
-                    if (testApi().SDL_PushEvent(&ev) < 0)
-                        throw sdl::SDLException();
-                }
+                if (turns == 3)
+                    push(c.event);
                 // Ends a run that does not stop as it should.
                 if (turns == 20)
                     state.exit = true;
@@ -591,11 +595,6 @@ TEST(app, runGameRegistrationsServeALaterRunWhileTheStateAndViewLive)
         Screen screen;
         state = stateWith(glider, true);
         eventloop::delay = 1;
-        const auto push = [](const SDL_Event& event) {
-            SDL_Event copy = event;
-            if (testApi().SDL_PushEvent(&copy) < 0)
-                throw sdl::SDLException();
-        };
         push(keyDown(SDLK_q));
         app::runGame(state, *screen.view);
         ASSERT_TRUE(state.exit);
