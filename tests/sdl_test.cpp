@@ -850,7 +850,7 @@ std::vector<char> contentsOf(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write(const fs::path& file, const std::vector<char>& contents)
+void writeFile(const fs::path& file, const std::vector<char>& contents)
 {
     std::ofstream(file, std::ios::binary).write(contents.data(), std::streamsize(contents.size()));
 }
@@ -949,7 +949,7 @@ TEST(sdl, libraryFileCutShortIsAFailedCandidateAndTheLoaderJudgesTheRest)
         SCOPED_TRACE(c.what);
         const std::string file =
             (folder.path / ("libSDL2-" + std::to_string(i) + ".so.0")).string();
-        write(file, c.contents);
+        writeFile(file, c.contents);
         if (c.outcome == Outcome::loads) {
             // Loaded beside the real library, not in its place: the process keeps the real
             // library's entry points.
