@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -616,6 +617,18 @@ TEST(app, runGameRegistrationsServeALaterRunWhileTheStateAndViewLive)
 #if !defined(_WIN32)
 namespace {
 
+// The message of a failure of either kind.
+std::string messageOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& failed) {
+        return failed.what();
+    } catch (const failure::Fatal& failed) {
+        return failed.what();
+    }
+}
+
 // What descriptor `fd` refers to: "closed", "/dev/null", "/dev/zero" or "something else".
 const char* whatIsOn(int fd)
 {
@@ -654,18 +667,21 @@ std::string afterParking(const std::vector<int>& closed,
             close(zero);
         for (const int fd : closed)
             close(fd);
+        rlimit before{};
+        getrlimit(RLIMIT_NOFILE, &before);
         if (openLimit) {
-            const rlimit limit{*openLimit, *openLimit};
-            setrlimit(RLIMIT_NOFILE, &limit);
+            const rlimit lowered{*openLimit, before.rlim_max};
+            setrlimit(RLIMIT_NOFILE, &lowered);
         }
-        std::string result;
+        std::exception_ptr raised;
         try {
             app::StandardError::prepare();
-        } catch (const std::exception& failed) {
-            result = std::string("raised: ") + failed.what() + "; ";
-        } catch (const failure::Fatal& failed) {
-            result = std::string("raised: ") + failed.what() + "; ";
+        } catch (...) {
+            raised = std::current_exception();
         }
+        // The sanitizers' checks of what follows need descriptors of their own.
+        setrlimit(RLIMIT_NOFILE, &before);
+        std::string result = raised ? "raised: " + messageOf(raised) + "; " : "";
         for (int fd = 0; fd < 3; ++fd)
             result += std::to_string(fd) + " " + whatIsOn(fd) + ", ";
         result += app::StandardError::writeLineBreak() ? "reports" : "no report";
