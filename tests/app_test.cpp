@@ -659,6 +659,8 @@ std::string afterParking(const std::vector<int>& closed,
     close(channel[0]);
     close(channel[1]);
     const pid_t child = fork();
+    if (child == -1)
+        return "no child process";
     if (child == 0) {
         const int zero = open("/dev/zero", O_RDWR);
         for (int fd = 0; fd < 3; ++fd)
