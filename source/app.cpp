@@ -49,6 +49,12 @@ void replaceCells(game::Board& current, game::Board replacement)
     *current.impl = std::move(*replacement.impl);
 }
 
+// The per-frame task as runGame registers it: bound to the state alone, which keeps the view.
+void frame(State& state)
+{
+    gameExec(state, *state.view);
+}
+
 } // namespace
 
 std::uint32_t raisedDelay(std::uint32_t delay)
@@ -112,11 +118,10 @@ void gameExec(State& state, sdlui::GameView& view)
 
 void runGame(State& state, sdlui::GameView& view)
 {
-    auto keys = [&state](const SDL_Event& event) { gameEvHdl(state, event); };
-    auto frame = [&state, &view] { gameExec(state, view); };
+    state.view = &view;
     eventloop::addEventHandler(eventloop::handler<&sdlui::GameView::eventHandler>(view));
-    eventloop::addEventHandler(eventloop::handler(keys));
-    eventloop::addRunTask(eventloop::task(frame));
+    eventloop::addEventHandler(eventloop::handler<&gameEvHdl>(state));
+    eventloop::addRunTask(eventloop::task<&frame>(state));
     eventloop::run(&state.exit);
 }
 
@@ -142,8 +147,8 @@ int main()
 
 int processEntry() noexcept
 {
-    StandardError::prepare();
     try {
+        StandardError::prepare();
         return main();
     } catch (...) {
         report(std::current_exception());

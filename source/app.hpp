@@ -33,6 +33,7 @@ struct State {
     bool pause = true; // no step is taken while paused
     game::Board next;  // scratch board each step writes into; same size as `game`
     History changes{};
+    sdlui::GameView* view = nullptr; // what the frames of runGame draw with
 };
 
 // The delay after one press of the plus key and of the minus key.
@@ -50,9 +51,11 @@ void advance(State& state);
 // shows the board as it stood before that frame's step.
 void gameExec(State& state, sdlui::GameView& view);
 
-// Registers, with this thread's event loop, the view's event handler, then the keyboard
-// handler, then the per-frame task, all bound to `state` and `view`, and turns the loop until
-// `state.exit` is set. Tasks registered before run ahead of the per-frame task in each turn.
+// Registers, with this thread's event loop, the view's event handler bound to `view`, then the
+// keyboard handler and the per-frame task bound to `state`, which keeps `view` for the frames,
+// and turns the loop until `state.exit` is set. Tasks registered before run ahead of the
+// per-frame task in each turn. The registrations stay after it returns, so `state` and `view`
+// must outlive every later `run` on this thread.
 void runGame(State& state, sdlui::GameView& view);
 
 // Brings SDL, the window, the boards and the view up, runs the loop until the user quits,

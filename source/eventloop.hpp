@@ -6,12 +6,14 @@
 // Handlers and tasks are functions bound to an object, identified by the pair (object,
 // function): the same function bound to two objects gives two entries, and registering one
 // entry twice is a programming error. The registries only grow, keep insertion order, and hold
-// the callables, not the objects: whoever registers keeps the objects alive while `run` runs.
-// The registries and `delay` exist once per thread.
+// the callables, not the objects: an entry is never removed, so whoever registers keeps its
+// object alive for as long as a `run` on that thread can call it. The registries and `delay`
+// exist once per thread.
 
 #include "sdl.hpp"
 
 #include <cstdint>
+#include <functional>
 
 namespace eventloop {
 
@@ -32,12 +34,14 @@ struct RunTask {
     friend bool operator==(const RunTask&, const RunTask&) = default;
 };
 
-// `object.*Member` as an event handler: handler<&GameView::eventHandler>(view).
-template <auto Member, class T>
+// `Function` bound to `object` as an event handler: a member function of the object,
+// handler<&GameView::eventHandler>(view), or a free function that takes the object first,
+// handler<&gameEvHdl>(state).
+template <auto Function, class T>
 EventHandler handler(T& object)
 {
     return {&object, [](void* bound, const SDL_Event& event) {
-                (static_cast<T*>(bound)->*Member)(event);
+                std::invoke(Function, *static_cast<T*>(bound), event);
             }};
 }
 
@@ -48,11 +52,11 @@ EventHandler handler(T& object)
     return handler<&T::operator()>(object);
 }
 
-// `object.*Member` as a run task.
-template <auto Member, class T>
+// `Function` bound to `object` as a run task, in the same two forms.
+template <auto Function, class T>
 RunTask task(T& object)
 {
-    return {&object, [](void* bound) { (static_cast<T*>(bound)->*Member)(); }};
+    return {&object, [](void* bound) { std::invoke(Function, *static_cast<T*>(bound)); }};
 }
 
 // The call operator of `object` as a run task.

@@ -110,15 +110,6 @@ std::string sdlErrorText()
 
 } // namespace
 
-std::string trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 const EntryPoints& api() noexcept
 {
     return _entryPoints;

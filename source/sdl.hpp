@@ -21,10 +21,12 @@
 
 namespace sdl {
 
-// Every SDL2 entry point the program and its view call, and no other: a library that lacks one
-// of these cannot run the program, and one that lacks anything else still can. (The tests
-// resolve what only they call themselves.) SDL_RenderSetIntegerScale is new in 2.0.5, which
-// makes 2.0.5 the oldest library that serves.
+// The SDL2 entry points that loading resolves; a library that lacks any of them is refused.
+// Besides those the program and its view call, the list holds those behind the facade's
+// operations that the program does not call (SDL_RenderDrawLine, SDL_RenderFillRect,
+// SDL_GetWindowDisplayIndex, SDL_GetDesktopDisplayMode, SDL_RenderSetIntegerScale,
+// SDL_RenderSetLogicalSize); SDL_RenderSetIntegerScale, new in 2.0.5, makes 2.0.5 the oldest
+// library accepted. (The tests resolve what only they call themselves.)
 #define LIFE_SDL_ENTRY_POINTS(X)                                                               \
     X(SDL_Init)                                                                                \
     X(SDL_Quit)                                                                                \

@@ -21,7 +21,22 @@ struct SystemLoader {
     static std::filesystem::path programFolder(std::string& reason);
 };
 
+#if defined(_WIN32)
+// The system's message for the error `code` in the user's default language, without the white
+// space around it. With `file`, a message whose only inserts are %1 has the file's path in
+// their place, as a loader's reason names the library; any other keeps its inserts as written,
+// since what would fill them is not known.
+std::string systemMessage(unsigned long code, const std::filesystem::path& file = {});
+#endif
+
 // `text` without the white space around it; the loaders' texts often end in a line break.
-std::string trimmed(std::string_view text);
+inline std::string trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return std::string(text.substr(first, last - first + 1));
+}
 
 } // namespace sdl

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -49,18 +50,28 @@ private:
     int _fd;
 };
 
-std::string truncated(std::uint64_t size, std::uint64_t needed)
+// Why a file of `size` bytes cannot hold the `length` bytes at `offset` that its headers
+// promise, or empty when it holds them. An end beyond the largest 64-bit number, where the sum
+// wraps around, is reported as lying past that number, not at the small one the sum wraps to.
+std::string cutShort(std::uint64_t size, std::uint64_t offset, std::uint64_t length)
 {
+    constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    const bool wraps = length > largest - offset;
+    if (!wraps && offset + length <= size)
+        return {};
     return "the file is truncated: it holds " + std::to_string(size) +
-           " bytes, but its contents reach to byte " + std::to_string(needed);
+           " bytes, but its contents reach " +
+           (wraps ? "past byte " + std::to_string(largest)
+                  : "to byte " + std::to_string(offset + length));
 }
 
 // What is wrong with the library file at `path` that would make the system's loader fail
 // unsafely, or empty when nothing is. The loader maps each loadable segment of the file into
 // memory; a segment that lies past the end of a truncated file is mapped all the same, and the
-// process dies of a bus error as soon as the loader reads it. Files that are not ELF files of
-// this program's own class and byte order are left to the loader, which refuses them safely
-// with its own reason, as it does files it cannot open.
+// process dies of a bus error as soon as the loader reads it, and one whose end lies past 2^64
+// crashes the loader. Everything else is left to the loader, which refuses it safely with its
+// own reason: files it cannot open, files that are not ELF files of this program's own class
+// and byte order, and headers without program headers or with entries of another size.
 std::string problemWithElfFile(const std::filesystem::path& path)
 {
     const OpenFile file(path.c_str());
@@ -79,24 +90,24 @@ std::string problemWithElfFile(const std::filesystem::path& path)
         return {};
 
     ElfW(Ehdr) header;
-    if (size < sizeof header || !file.readAt(&header, sizeof header, 0))
-        return truncated(size, sizeof header);
-    if (header.e_phnum == 0 || header.e_phentsize != sizeof(ElfW(Phdr)))
-        return "the file is not a valid shared library: its ELF header is malformed";
-    const std::uint64_t headersEnd =
-        std::uint64_t(header.e_phoff) + std::uint64_t(header.e_phnum) * sizeof(ElfW(Phdr));
-    if (header.e_phoff > size || headersEnd > size)
-        return truncated(size, headersEnd);
+    if (const std::string reason = cutShort(size, 0, sizeof header); !reason.empty())
+        return reason;
+    if (!file.readAt(&header, sizeof header, 0) || header.e_phnum == 0 ||
+        header.e_phentsize != sizeof(ElfW(Phdr)))
+        return {};
+    const std::uint64_t headersSize = std::uint64_t(header.e_phnum) * sizeof(ElfW(Phdr));
+    if (const std::string reason = cutShort(size, header.e_phoff, headersSize); !reason.empty())
+        return reason;
 
     std::vector<ElfW(Phdr)> segments(header.e_phnum);
-    if (!file.readAt(segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
-        return truncated(size, headersEnd);
+    if (!file.readAt(segments.data(), headersSize, header.e_phoff))
+        return {};
     for (const ElfW(Phdr)& segment : segments) {
         if (segment.p_type != PT_LOAD)
             continue;
-        const std::uint64_t end = std::uint64_t(segment.p_offset) + segment.p_filesz;
-        if (segment.p_offset > size || end > size || end < segment.p_offset)
-            return truncated(size, end);
+        if (const std::string reason = cutShort(size, segment.p_offset, segment.p_filesz);
+            !reason.empty())
+            return reason;
     }
     return {};
 }

@@ -43,7 +43,7 @@ void layOutCells(const game::Board& board, std::int32_t wMult, std::int32_t hMul
 void layOutGrid(std::int32_t width, std::int32_t height, std::int32_t wMult,
                 std::int32_t hMult, std::vector<SDL_Rect>& rects);
 
-// Final, so that no view is ever destroyed through a base: its destructor need not be virtual.
+// Final and without virtual members: nothing derives from the view.
 class GameView final {
 public:
     // Takes ownership of `window` and makes its renderer. SDL must be initialised.
@@ -55,10 +55,10 @@ public:
 
     // Mouse buttons and motion edit the board drawn last; the window's size-changed events
     // set the drawing area. Everything else is ignored.
-    virtual void eventHandler(const SDL_Event& ev);
+    void eventHandler(const SDL_Event& ev);
 
     // Draws `gameData` and keeps a copy of it, through which later drags write into its cells.
-    virtual void render(game::Board& gameData);
+    void render(game::Board& gameData);
 
 private:
     // Pixels from one column to the next and one row to the next, and the smallest window
@@ -75,13 +75,21 @@ private:
     void drawCells(game::Board& gameData);
     void drawGrid();
 
+    // A copy of the board drawn last, sharing its cells: drags write through it. Empty until
+    // the first frame, so that drags before it write nothing.
     game::Board _gd;
+    // The drawing area in pixels: the renderer's output size at first, then the size of each
+    // size-changed event of the window.
     std::int32_t _w = 0;
     std::int32_t _h = 0;
+    // The columns and rows of the board drawn last, by which the pitches divide the drawing
+    // area. They start at 3 × 3 and decide nothing until the first frame sets them: before it,
+    // a drag's position is mapped at pitches of a third of the area but finds no cell in the
+    // empty `_gd`.
     std::int32_t _fieldWidth = 3;
     std::int32_t _fieldHeight = 3;
     SDL_Renderer* _renderer = nullptr;
-    bool _trackMouse = false;
+    bool _trackMouse = false; // a drag: from a left or right press to any button's release
     SDL_Window* _window = nullptr;
     // The rectangles of the batch being drawn, kept between frames so that frames allocate
     // nothing once it has grown to the largest batch.

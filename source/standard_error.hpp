@@ -8,7 +8,9 @@
 namespace app {
 
 struct StandardError {
-    // Called once at process entry, before anything can open a file or a connection.
+    // Called once at process entry, before anything can open a file or a connection. Raises a
+    // failure when a closed standard descriptor cannot be kept from passing to a file that the
+    // program opens later.
     static void prepare();
     // Writes a line break; false when standard error cannot be written.
     static bool writeLineBreak();

@@ -2,6 +2,7 @@
 
 #include "eventloop.hpp"
 #include "sdlui.hpp"
+#include "standard_error.hpp"
 
 #include "fresh_thread.hpp"
 #include "mouse_events.hpp"
@@ -9,7 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <exception>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -120,6 +133,13 @@ SDL_Event eventOfType(std::uint32_t type)
     SDL_Event ev{};
     ev.type = type;
     return ev;
+}
+
+// Puts `event` on SDL's queue, for the event loop to take.
+void push(SDL_Event event)
+{
+    if (testApi().SDL_PushEvent(&event) < 0)
+        throw sdl::SDLException();
 }
 
 SDL_Event keyUp(SDL_Keycode sym)
@@ -545,11 +565,8 @@ TEST(app, quitWhileRunningFinishesTheTurnWithOneMoreFrameAndStep)
             auto quitInTheThirdTurn = [&] {
                 ++turns;
                 // The request arrives in the next turn's drain.
-                if (turns == 3) {
-                    SDL_Event ev = c.event;
-                    if (testApi().SDL_PushEvent(&ev) < 0)
-                        throw sdl::SDLException();
-                }
+                if (turns == 3)
+                    push(c.event);
                 // Ends a run that does not stop as it should.
                 if (turns == 20)
                     state.exit = true;
@@ -568,3 +585,165 @@ TEST(app, quitWhileRunningFinishesTheTurnWithOneMoreFrameAndStep)
         EXPECT_TRUE(sameCells(generationsLater(boardWith(glider), 4), state.game));
     }
 }
+
+// The registrations of runGame stay after it returns, bound to the caller's state and view
+// alone: a later run on the same thread reaches the keyboard handler and the per-frame task.
+TEST(app, runGameRegistrationsServeALaterRunWhileTheStateAndViewLive)
+{
+    game::Board shown;
+    app::State state;
+    onFreshThread([&] {
+        Screen screen;
+        state = stateWith(glider, true);
+        eventloop::delay = 1;
+        push(keyDown(SDLK_q));
+        app::runGame(state, *screen.view);
+        ASSERT_TRUE(state.exit);
+        ASSERT_TRUE(state.pause);
+
+        state.exit = false;
+        push(keyDown(SDLK_SPACE));
+        push(keyDown(SDLK_q));
+        eventloop::run(&state.exit);
+        shown = screen.shown();
+    });
+    EXPECT_TRUE(state.exit);
+    EXPECT_FALSE(state.pause) << "the keyboard handler took the space key";
+    // One turn: its frame showed the glider as drawn, and its step advanced it.
+    EXPECT_TRUE(sameCells(boardWith(glider), shown));
+    EXPECT_TRUE(sameCells(generationsLater(boardWith(glider), 1), state.game));
+}
+
+#if !defined(_WIN32)
+namespace {
+
+// The message of a failure of either kind.
+std::string messageOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& failed) {
+        return failed.what();
+    } catch (const failure::Fatal& failed) {
+        return failed.what();
+    }
+}
+
+// What descriptor `fd` refers to: "closed", "/dev/null", "/dev/zero" or "something else".
+const char* whatIsOn(int fd)
+{
+    struct stat on {};
+    if (fstat(fd, &on) != 0)
+        return "closed";
+    for (const char* device : {"/dev/null", "/dev/zero"}) {
+        struct stat known {};
+        if (stat(device, &known) == 0 && S_ISCHR(on.st_mode) && on.st_rdev == known.st_rdev)
+            return device;
+    }
+    return "something else";
+}
+
+// In a child process whose standard descriptors are all on /dev/zero: closes those in `closed`,
+// lowers the limit of open descriptors to `openLimit` if given, runs the start-up code
+// that parks closed descriptors, and returns what it raised and what then is on descriptors 0,
+// 1 and 2, and whether a report's line break can be written.
+std::string afterParking(const std::vector<int>& closed,
+                         std::optional<rlim_t> openLimit = std::nullopt)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "no pipe";
+    // Above the standard descriptors, whatever this process has open.
+    const int readEnd = fcntl(channel[0], F_DUPFD_CLOEXEC, 3);
+    const int writeEnd = fcntl(channel[1], F_DUPFD_CLOEXEC, 3);
+    close(channel[0]);
+    close(channel[1]);
+    const pid_t child = fork();
+    if (child == -1)
+        return "no child process";
+    if (child == 0) {
+        const int zero = open("/dev/zero", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd)
+            dup2(zero, fd);
+        if (zero > 2)
+            close(zero);
+        for (const int fd : closed)
+            close(fd);
+        rlimit before{};
+        getrlimit(RLIMIT_NOFILE, &before);
+        if (openLimit) {
+            const rlimit lowered{*openLimit, before.rlim_max};
+            setrlimit(RLIMIT_NOFILE, &lowered);
+        }
+        std::exception_ptr raised;
+        try {
+            app::StandardError::prepare();
+        } catch (...) {
+            raised = std::current_exception();
+        }
+        // The sanitizers' checks of what follows need descriptors of their own.
+        setrlimit(RLIMIT_NOFILE, &before);
+        std::string result = raised ? "raised: " + messageOf(raised) + "; " : "";
+        for (int fd = 0; fd < 3; ++fd)
+            result += std::to_string(fd) + " " + whatIsOn(fd) + ", ";
+        result += app::StandardError::writeLineBreak() ? "reports" : "no report";
+        const bool written = write(writeEnd, result.data(), result.size()) ==
+                             static_cast<ssize_t>(result.size());
+        _exit(written ? 0 : 1);
+    }
+    close(writeEnd);
+    std::string result;
+    char buffer[256];
+    for (ssize_t got; (got = read(readEnd, buffer, sizeof buffer)) > 0;)
+        result.append(buffer, std::size_t(got));
+    close(readEnd);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result += " (the child ended with status " + std::to_string(status) + ")";
+    return result;
+}
+
+} // namespace
+
+// A closed standard descriptor is parked on /dev/null at start, so that no file or connection
+// the program opens later takes its number; the open ones are left alone. A closed standard
+// error also means the report has nowhere to go but a message box.
+TEST(app, closedStandardDescriptorsAreParkedOnDevNull)
+{
+    struct Case {
+        std::vector<int> closed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, "0 /dev/zero, 1 /dev/zero, 2 /dev/zero, reports"},
+        {{0}, "0 /dev/null, 1 /dev/zero, 2 /dev/zero, reports"},
+        {{1}, "0 /dev/zero, 1 /dev/null, 2 /dev/zero, reports"},
+        {{2}, "0 /dev/zero, 1 /dev/zero, 2 /dev/null, no report"},
+        {{0, 1}, "0 /dev/null, 1 /dev/null, 2 /dev/zero, reports"},
+        {{0, 2}, "0 /dev/null, 1 /dev/zero, 2 /dev/null, no report"},
+        {{1, 2}, "0 /dev/zero, 1 /dev/null, 2 /dev/null, no report"},
+        {{0, 1, 2}, "0 /dev/null, 1 /dev/null, 2 /dev/null, no report"},
+    };
+    for (const Case& c : cases) {
+        std::string closed;
+        for (const int fd : c.closed)
+            closed += std::to_string(fd) + " ";
+        SCOPED_TRACE("closed: " + closed);
+        EXPECT_EQ(c.expected, afterParking(c.closed));
+    }
+}
+
+// Where /dev/null cannot be opened, here for want of a free descriptor number, a closed
+// standard descriptor is not left for a later file to take: start-up fails.
+TEST(app, closedStandardDescriptorThatCannotBeParkedFailsTheStart)
+{
+    const std::string cannot = " is closed, and /dev/null cannot be opened in its place: " +
+                               std::string(std::strerror(EMFILE)) + "; ";
+    EXPECT_EQ("raised: standard output" + cannot +
+                  "0 /dev/zero, 1 closed, 2 /dev/zero, reports",
+              afterParking({1}, 1));
+    EXPECT_EQ("raised: standard input" + cannot + "0 closed, 1 closed, 2 /dev/zero, reports",
+              afterParking({0, 1}, 0));
+}
+#endif

@@ -392,7 +392,20 @@ struct Counter {
     int otherEvents = 0;
     void onEvent(const SDL_Event&) { ++events; }
     void onOtherEvent(const SDL_Event&) { ++otherEvents; }
+    int freeTicks = 0;
+    int freeEvents = 0;
 };
+
+// Free functions that take the object they are bound to first.
+void tickFreely(Counter& counter)
+{
+    ++counter.freeTicks;
+}
+
+void onEventFreely(Counter& counter, const SDL_Event&)
+{
+    ++counter.freeEvents;
+}
 
 TEST(eventloop, sameObjectAndFunctionRegisterOnce)
 {
@@ -424,6 +437,16 @@ TEST(eventloop, sameObjectAndFunctionRegisterOnce)
         EXPECT_NO_THROW(
             eventloop::addEventHandler(eventloop::handler<&Counter::onOtherEvent>(first)));
 
+        // Free functions bound to an object are entries by the same rule.
+        eventloop::addRunTask(eventloop::task<&tickFreely>(first));
+        expectRefused([&] { eventloop::addRunTask(eventloop::task<&tickFreely>(first)); },
+                      "a free function's task");
+        EXPECT_NO_THROW(eventloop::addRunTask(eventloop::task<&tickFreely>(second)));
+        eventloop::addEventHandler(eventloop::handler<&onEventFreely>(first));
+        expectRefused(
+            [&] { eventloop::addEventHandler(eventloop::handler<&onEventFreely>(first)); },
+            "a free function's handler");
+
         bool exit = false;
         auto stop = [&] { exit = true; };
         eventloop::addRunTask(eventloop::task(stop));
@@ -439,6 +462,10 @@ TEST(eventloop, sameObjectAndFunctionRegisterOnce)
         EXPECT_EQ(1, second.events);
         EXPECT_EQ(1, first.otherEvents);
         EXPECT_EQ(0, second.otherEvents);
+        EXPECT_EQ(1, first.freeTicks);
+        EXPECT_EQ(1, second.freeTicks);
+        EXPECT_EQ(1, first.freeEvents);
+        EXPECT_EQ(0, second.freeEvents);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 // Functions that raise failures, outside any unnamed namespace and never inlined, so that a
@@ -15,6 +16,11 @@ class Derived : public failure::Recoverable {
 public:
     explicit Derived(failure::SourceLocation where = failure::SourceLocation::current())
         : failure::Recoverable("derived", where)
+    {
+    }
+    explicit Derived(const std::string& message,
+                     failure::SourceLocation where = failure::SourceLocation::current())
+        : failure::Recoverable(message, where)
     {
     }
 };
@@ -34,9 +40,16 @@ public:
     throw Derived();
 }
 
-// A constructor that raises: the first frame is this constructor itself.
+// Constructors that raise: the first frame is the constructor itself, whatever the compiler
+// calls it where it raises and whatever the demangler calls it in the trace.
 struct Raiser {
     [[gnu::noinline]] Raiser() { throw Derived(); }
+    [[gnu::noinline]] explicit Raiser(const std::string& text) { throw Derived(text); }
+};
+
+template <class T>
+struct TemplateRaiser {
+    [[gnu::noinline]] TemplateRaiser() { throw Derived(); }
 };
 
 } // namespace traced
@@ -176,6 +189,10 @@ TEST(failure, callTraceStartsWhereTheFailureWasRaisedWithReadableNames)
         {"traced::raiseAssertion()", traceOf<failure::AssertionFailure>(traced::raiseAssertion)},
         {"traced::raiseDerived()", traceOf<traced::Derived>(traced::raiseDerived)},
         {"traced::Raiser::Raiser()", traceOf<traced::Derived>([] { traced::Raiser(); })},
+        {"traced::Raiser::Raiser(" + failure::typeName(typeid(std::string).name()) + " const&)",
+         traceOf<traced::Derived>([] { traced::Raiser(std::string("text")); })},
+        {"traced::TemplateRaiser<int>::TemplateRaiser()",
+         traceOf<traced::Derived>([] { traced::TemplateRaiser<int>(); })},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.frames.empty()) << c.function;

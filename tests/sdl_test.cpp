@@ -8,6 +8,7 @@
 // executable runs in one process, in any order.
 
 #include "sdl.hpp"
+#include "sdl_loader.hpp"
 
 #include "fresh_thread.hpp"
 #include "headless_sdl.hpp"
@@ -19,16 +20,25 @@
 #include <windows.h>
 
 #include <random>
+#else
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -811,11 +821,47 @@ TEST(sdl, failedLoadOfALaterEntryPointLeavesTheEntryPointsUntouched)
 #undef LIFE_EXPECT_UNTOUCHED
 }
 
+// A library file's loadable segments as its program headers give them.
+struct LoadableSegment {
+    std::size_t header; // where its program header starts in the file
+    std::uint64_t offset;
+    std::uint64_t size;
+    std::uint64_t end() const { return offset + size; }
+};
+
+std::vector<LoadableSegment> loadableSegmentsOf(const std::vector<char>& file)
+{
+    ElfW(Ehdr) header;
+    std::memcpy(&header, file.data(), sizeof header);
+    std::vector<LoadableSegment> segments;
+    for (std::size_t i = 0; i < header.e_phnum; ++i) {
+        const std::size_t at = header.e_phoff + i * header.e_phentsize;
+        ElfW(Phdr) segment;
+        std::memcpy(&segment, file.data() + at, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            segments.push_back({at, segment.p_offset, segment.p_filesz});
+    }
+    return segments;
+}
+
+std::vector<char> contentsOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, const std::vector<char>& contents)
+{
+    std::ofstream(file, std::ios::binary).write(contents.data(), std::streamsize(contents.size()));
+}
+
 // The system's loader maps every loadable segment of a library file, also one that lies past
-// the end of a file cut short, and the process dies of a bus error when it reads it. A file cut
-// short is a failed candidate with a reason a user understands, as is a file that is no library
-// at all (with the system's reason), and the next candidate is tried.
-TEST(sdl, libraryFileCutShortOrNotALibraryIsAFailedCandidate)
+// the end of a file cut short, and the process dies of a bus error when it reads it; a segment
+// whose end lies past 2^64 crashes it too. Such a file is a failed candidate with a reason a
+// user understands, and the next candidate is tried. Every other file is the loader's to judge:
+// it loads a copy that ends where its last loadable segment does, and refuses what is no library
+// of this system with its own reason.
+TEST(sdl, libraryFileCutShortIsAFailedCandidateAndTheLoaderJudgesTheRest)
 {
     onFreshThread([] { sdl::loadLib(); });
     const std::string real = fs::canonical(loadedSdlFile()).string();
@@ -823,45 +869,164 @@ TEST(sdl, libraryFileCutShortOrNotALibraryIsAFailedCandidate)
     const TempFolder folder;
     const std::string absent = (folder.path / "absent" / sdlFileName).string();
 
+    const std::vector<char> library = contentsOf(real);
+    const std::vector<LoadableSegment> segments = loadableSegmentsOf(library);
+    ASSERT_FALSE(segments.empty());
+    const LoadableSegment last = *std::max_element(
+        segments.begin(), segments.end(),
+        [](const LoadableSegment& a, const LoadableSegment& b) { return a.end() < b.end(); });
+    // The copy that ends with the last segment leaves something out: the section headers.
+    ASSERT_LT(last.end(), library.size());
+
+    const auto cutShort = [](std::uint64_t size, const std::string& reach) {
+        return "the file is truncated: it holds " + std::to_string(size) +
+               " bytes, but its contents reach " + reach;
+    };
+    // The first loadable segment, in the headers' order, that a copy of `length` bytes cuts.
+    const auto firstCutAt = [&](std::uint64_t length) {
+        for (const LoadableSegment& segment : segments)
+            if (segment.end() > length)
+                return segment.end();
+        return std::uint64_t{0};
+    };
+
+    enum class Outcome { cutShort, loaderReason, loads };
     struct Case {
-        std::string file;
-        std::string reasonStart; // empty: the system's reason, whatever it is
+        std::string what;
+        std::vector<char> contents;
+        Outcome outcome;
+        std::string reason; // for a file cut short
     };
     std::vector<Case> cases;
-    for (const std::uintmax_t length : {4096u, 100000u, 1000000u}) {
-        const fs::path cut = folder.path / ("libSDL2-cut-" + std::to_string(length) + ".so.0");
-        fs::copy_file(real, cut);
-        fs::resize_file(cut, length);
-        cases.push_back({cut.string(), "the file is truncated: it holds " +
-                                           std::to_string(length) + " bytes, but"});
-    }
-    const fs::path text = folder.path / "libSDL2-text.so.0";
-    {
-        std::ofstream out(text);
-        for (int i = 0; i < 200; ++i)
-            out << "This is a text file, not a library.\n";
-    }
-    cases.push_back({text.string(), ""});
+    const auto cutAt = [&](std::uint64_t length) {
+        return std::vector<char>(library.begin(), library.begin() + std::ptrdiff_t(length));
+    };
+    const auto changed = [&](std::size_t at, auto value) {
+        std::vector<char> contents = library;
+        std::memcpy(contents.data() + at, &value, sizeof value);
+        return contents;
+    };
+    for (const std::uint64_t length : {4096u, 100000u, 1000000u})
+        cases.push_back({"cut at " + std::to_string(length), cutAt(length), Outcome::cutShort,
+                         cutShort(length, "to byte " + std::to_string(firstCutAt(length)))});
+    const std::uint64_t insideLast = last.offset + last.size / 2;
+    cases.push_back({"cut inside the last loadable segment", cutAt(insideLast),
+                     Outcome::cutShort,
+                     cutShort(insideLast, "to byte " + std::to_string(last.end()))});
+    // The last segment's size such that its end wraps round to byte 16.
+    cases.push_back({"a segment whose end wraps past 2^64",
+                     changed(last.header + offsetof(ElfW(Phdr), p_filesz),
+                             ElfW(Xword)(16 - last.offset)),
+                     Outcome::cutShort,
+                     cutShort(library.size(),
+                              "past byte " +
+                                  std::to_string(std::numeric_limits<std::uint64_t>::max()))});
+    cases.push_back({"ending where the last loadable segment ends", cutAt(last.end()),
+                     Outcome::loads, ""});
+    cases.push_back({"no program headers", changed(offsetof(ElfW(Ehdr), e_phnum), ElfW(Half)(0)),
+                     Outcome::loaderReason, ""});
+    cases.push_back({"program headers of another size",
+                     changed(offsetof(ElfW(Ehdr), e_phentsize), ElfW(Half)(32)),
+                     Outcome::loaderReason, ""});
+    cases.push_back({"the other ELF class",
+                     changed(EI_CLASS, static_cast<unsigned char>(
+                                           library[EI_CLASS] == ELFCLASS64 ? ELFCLASS32
+                                                                           : ELFCLASS64)),
+                     Outcome::loaderReason, ""});
+    cases.push_back({"the other byte order",
+                     changed(EI_DATA, static_cast<unsigned char>(
+                                          library[EI_DATA] == ELFDATA2LSB ? ELFDATA2MSB
+                                                                          : ELFDATA2LSB)),
+                     Outcome::loaderReason, ""});
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "This is a text file, not a library.\n";
+    cases.push_back({"a text file", std::vector<char>(text.begin(), text.end()),
+                     Outcome::loaderReason, ""});
 
-    for (const Case& c : cases) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string file =
+            (folder.path / ("libSDL2-" + std::to_string(i) + ".so.0")).string();
+        writeFile(file, c.contents);
+        if (c.outcome == Outcome::loads) {
+            // Loaded beside the real library, not in its place: the process keeps the real
+            // library's entry points.
+            std::string reason;
+            void* copy = sdl::SystemLoader::open(file, reason);
+            ASSERT_NE(nullptr, copy) << reason;
+            EXPECT_NE(nullptr, sdl::SystemLoader::symbol(copy, "SDL_Init"));
+            dlclose(copy);
+            continue;
+        }
+        std::string expected = c.reason;
+        if (c.outcome == Outcome::loaderReason) {
+            ASSERT_EQ(nullptr, dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL));
+            expected = dlerror();
+        }
         onFreshThread([&] {
             const auto message =
-                messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(c.file + ", " + absent); });
-            ASSERT_TRUE(message) << c.file;
+                messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(file + ", " + absent); });
+            ASSERT_TRUE(message);
             const auto lines = linesOf(*message);
             ASSERT_EQ(3u, lines.size()) << *message;
-            const std::string reason = reasonIn(lines[1], c.file);
-            EXPECT_FALSE(reason.empty()) << *message;
-            EXPECT_EQ(0u, reason.rfind(c.reasonStart, 0)) << *message;
+            EXPECT_EQ(expected, reasonIn(lines[1], file));
             expectReasonForMissingFile(reasonIn(lines[2], absent), absent);
             EXPECT_FALSE(sdl::_isLoaded());
         });
         onFreshThread([&] {
-            EXPECT_NO_THROW(sdl::loadLib(c.file + ", " + real)) << c.file;
+            EXPECT_NO_THROW(sdl::loadLib(file + ", " + real));
             EXPECT_TRUE(sdl::_isLoaded());
         });
-        EXPECT_EQ(init, sdl::api().SDL_Init) << c.file;
+        EXPECT_EQ(init, sdl::api().SDL_Init);
     }
+}
+#endif
+
+#if defined(_WIN32)
+// A system message whose only inserts are %1 is given whole, with the file's path in their
+// place; one with other inserts keeps them as written, as does every message without a file.
+TEST(sdl, systemMessageHasTheFileInPlaceOfItsOnlyInsert)
+{
+    const fs::path file = "C:\\some folder\\3rd\\lib\\win32\\sdl2";
+    // "%1 is not a valid Win32 application.", or Wine's "Bad EXE format for %1."
+    const std::string badFormat = sdl::systemMessage(ERROR_BAD_EXE_FORMAT);
+    ASSERT_NE(std::string::npos, badFormat.find("%1")) << badFormat;
+    const std::string named = sdl::systemMessage(ERROR_BAD_EXE_FORMAT, file);
+    EXPECT_EQ(std::string::npos, named.find("%1")) << named;
+    EXPECT_NE(std::string::npos, named.find(file.string())) << named;
+    // Message 0x%1 of a file %2: what fills %2 is not the file, so both inserts stay.
+    const std::string twoInserts = sdl::systemMessage(ERROR_MR_MID_NOT_FOUND);
+    ASSERT_NE(std::string::npos, twoInserts.find("%2")) << twoInserts;
+    EXPECT_EQ(twoInserts, sdl::systemMessage(ERROR_MR_MID_NOT_FOUND, file));
+    const std::string noInsert = sdl::systemMessage(ERROR_MOD_NOT_FOUND);
+    EXPECT_FALSE(noInsert.empty());
+    EXPECT_EQ(noInsert, sdl::systemMessage(ERROR_MOD_NOT_FOUND, file));
+    EXPECT_EQ("system error 536875572", sdl::systemMessage(0x20001234, file));
+}
+
+// Windows' loader refuses a library file cut short itself. Its message has the file's path in
+// place of its insert, so that the reason reads whole.
+TEST(sdl, libraryFileCutShortIsRefusedWithAReasonThatNamesTheFile)
+{
+    if (!sdl::_isLoaded())
+        sdl::loadLib();
+    const TempFolder folder;
+    const fs::path cut = folder.path / "sdl2-cut.dll";
+    fs::copy_file(loadedSdlFile(), cut);
+    fs::resize_file(cut, 4096);
+    onFreshThread([&] {
+        const auto message =
+            messageOf<sdl::LibraryLoadError>([&] { sdl::loadLib(cut.string()); });
+        ASSERT_TRUE(message);
+        const auto lines = linesOf(*message);
+        ASSERT_EQ(2u, lines.size()) << *message;
+        const std::string reason = reasonIn(lines[1], cut.string());
+        EXPECT_NE(std::string::npos, reason.find(cut.string())) << reason;
+        EXPECT_EQ(std::string::npos, reason.find("%1")) << reason;
+        EXPECT_FALSE(sdl::_isLoaded());
+    });
 }
 #endif
 

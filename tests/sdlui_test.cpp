@@ -527,7 +527,7 @@ TEST(sdlui, gridRectanglesCoverExactlyThePixelsOfItsLines)
         for (int y = 0; y < c.height; ++y)
             addLine(lines, 0, c.hMult * y, boardWidth, c.hMult * y);
 
-        std::vector<SDL_Rect> rects;
+        std::vector<SDL_Rect> rects = {{9, 9, 9, 9}}; // replaced, not added to
         sdlui::layOutGrid(c.width, c.height, c.wMult, c.hMult, rects);
         EXPECT_EQ(std::size_t(c.width + c.height), rects.size());
         std::vector<std::vector<bool>> covered(lines.size(),

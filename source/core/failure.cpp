@@ -86,12 +86,36 @@ bool isConstructor(std::string_view function)
     return !own.empty() && own == type;
 }
 
-// Whether `function` is the one that raised at `raisedAt`. The compiler names it there with its
-// result type, or, without std::source_location, by its own name alone.
+// The qualified name of `function` alone, without template arguments, parameters or result
+// type. A constructor of a class template with a `const std::string&` parameter is
+// "a::B<int>::B(std::__cxx11::basic_string<…> const&)" to the demangler and
+// "a::B<T>::B(const std::string&) [with T = int; …]" to the compiler where it raises; both give
+// "a::B::B".
+std::string qualifiedName(std::string_view function)
+{
+    std::string name;
+    int depth = 0;
+    for (const char c : function) {
+        if (c == '<')
+            ++depth;
+        else if (c == '>' && depth > 0)
+            --depth;
+        else if (depth == 0 && c == '(')
+            break;
+        else if (depth == 0)
+            name += c;
+    }
+    const auto space = name.rfind(' ');
+    return space == std::string::npos ? name : name.substr(space + 1);
+}
+
+// Whether `function` is the one that raised at `raisedAt`. The compiler names it there in its
+// own way, with the parameters as written and perhaps a result type, or, without
+// std::source_location, by its own name alone.
 bool raisedIn(std::string_view function, const SourceLocation& raisedAt)
 {
-    const std::string_view raising = raisedAt.function_name();
-    return raising.ends_with(function) || raising == ownName(function);
+    const std::string raising = qualifiedName(raisedAt.function_name());
+    return raising == qualifiedName(function) || raising == ownName(function);
 }
 
 } // namespace

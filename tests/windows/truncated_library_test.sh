@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # life.exe under Wine with a copy of SDL2.dll cut short as its 3rd\lib\win32\sdl2.dll: Windows'
 # loader refuses the file itself, and the program reports a failed load with the system's
-# reason and ends with status 1, never a crash, never a hang.
+# reason, whole, with the file's path in place of its insert, and ends with status 1, never a
+# crash, never a hang.
 # Usage: truncated_library_test.sh LIFE_EXE SDL2_DLL
 set -euo pipefail
 . "$(dirname "$0")/../e2e/lib.sh"
@@ -23,6 +24,10 @@ for length in 4096 100000 1000000; do
     # The system's reason: Windows' own text, not a number in place of a text.
     [[ $E2E_REASON != "system error "* ]] ||
         e2e_fail "$what: the system gave no text for its reason" "  actual: '$E2E_REASON'"
+    [[ ! $E2E_REASON =~ %[0-9] ]] ||
+        e2e_fail "$what: the reason has an insert left unfilled" "  actual: '$E2E_REASON'"
+    [[ $E2E_REASON == *'\program\3rd\lib\win32\sdl2'* ]] ||
+        e2e_fail "$what: the reason does not name the file" "  actual: '$E2E_REASON'"
     echo "$what: 3rd\\lib\\win32\\sdl2 - $E2E_REASON"
 done
 echo "truncated library test passed"
