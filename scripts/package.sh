@@ -32,3 +32,14 @@ rm -f build-windows/life-*-windows-x64.zip dist/life-*-windows-x64.zip
 cmake --preset windows -DLIFE_TESTS=OFF
 cmake --build --preset windows --target windows_zip
 cp build-windows/life-*-windows-x64.zip dist/
+
+# ---------------------------------------------------------------------------------------------
+# The web: dist/life-<version>-web.zip, the site with the page, life.js and life.wasm, SDL2
+# built from Debian's SDL2 source and linked in (CMake preset web; tools/web-check checks it in
+# headless Chromium). Only the site is built here.
+require_packages cmake ninja-build dpkg-dev emscripten
+require_source_packages
+rm -f build-web/life-*-web.zip dist/life-*-web.zip
+cmake --preset web
+cmake --build --preset web --target web_site
+cp build-web/life-*-web.zip dist/

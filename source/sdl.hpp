@@ -75,6 +75,9 @@ const EntryPoints& api() noexcept;
 // someone else controls cannot make it load a library planted there.
 #if defined(_WIN32)
 inline constexpr std::string_view libraryLocation = "3rd\\lib\\win32\\sdl2";
+#elif defined(__EMSCRIPTEN__)
+// On the web SDL2 is linked into the page (sdl_loader_web.cpp), under this name.
+inline constexpr std::string_view libraryLocation = "SDL2";
 #else
 inline constexpr std::string_view libraryLocation =
     "3rd/lib/linux/libSDL2-2.0.so.0, libSDL2-2.0.so.0";

@@ -1,7 +1,7 @@
 #pragma once
 // The operating system's library loader, as the SDL facade uses it: the one part of loading
 // that differs between systems, with one implementation per system (sdl_loader_posix.cpp,
-// sdl_loader_windows.cpp).
+// sdl_loader_windows.cpp, sdl_loader_web.cpp).
 
 #include <filesystem>
 #include <string>

@@ -4,7 +4,7 @@
 #   life.exe                    stripped of its debug information
 #   README.txt
 #   LICENSE.txt                 life's licence, from packaging/copyright (../license.cmake)
-#   3rd/lib/win32/sdl2.dll      the SDL2.dll built here (cmake/windows-sdl2.cmake)
+#   3rd/lib/win32/sdl2.dll      the SDL2.dll built here (cmake/sdl2-from-source.cmake)
 #   3rd/lib/win32/LICENSE.txt   SDL2's licence, from its source
 
 include(${CMAKE_CURRENT_LIST_DIR}/../license.cmake)

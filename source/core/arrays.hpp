@@ -1,6 +1,7 @@
 #pragma once
-// The value types through which the program speaks of the board, and two small generic
-// operations on them. Nothing here keeps state or knows about the display.
+// The value types through which the program speaks of the board, two small generic operations
+// on them, and the buffer the generation step works in. Nothing here keeps state or knows about
+// the display.
 
 #include "failure.hpp"
 
@@ -112,6 +113,19 @@ void pushNdrop(History& arr, Entry entry)
     for (std::size_t i = std::size(arr) - 1; i > 0; --i)
         swap(arr[i], arr[i - 1]);
     arr[0] = std::move(entry);
+}
+
+// `count` elements whose values are left unset, for a buffer whose every element is written
+// before it is read: std::make_unique_for_overwrite, where the C++ library has it (emscripten's
+// lacks it), else the same by hand.
+template <class T>
+std::unique_ptr<T[]> uninitializedArray(std::size_t count)
+{
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<T[]>(count);
+#else
+    return std::unique_ptr<T[]>(new T[count]);
+#endif
 }
 
 } // namespace arrays

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <exception>
+#if __has_include(<source_location>)
 #include <source_location>
+#endif
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,9 +25,10 @@ namespace failure {
 using SourceLocation = std::source_location;
 #else
 // libstdc++ builds std::source_location on a compiler builtin that clang has only from release
-// 15 on, and leaves it out otherwise. For clang 14 this stand-in has the same members, made of
-// the builtins that clang 14 does have; like the real one, `current()` as a default argument
-// gives the caller's location.
+// 15 on, and leaves it out otherwise; the C++ library of emscripten 3.1.6 has no
+// <source_location> at all. For them this stand-in has the same members, made of the builtins
+// that clang 14 does have; like the real one, `current()` as a default argument gives the
+// caller's location.
 struct SourceLocation {
     static constexpr SourceLocation
     current(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),

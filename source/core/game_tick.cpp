@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace game {
@@ -351,8 +350,8 @@ std::vector<Coord2D> tick(const Board& current, Board& next)
     const std::size_t planeWords = t.bands * t.stride;
     const std::size_t rowBytes = (t.tiles + 7) / 8 * 8;
     const std::size_t rowWords = t.bands * rowBytes;
-    const auto buffer = std::make_unique_for_overwrite<Word[]>(packedWords + 6 * planeWords +
-                                                               rowWords + t.bands);
+    const auto buffer = arrays::uninitializedArray<Word>(packedWords + 6 * planeWords +
+                                                         rowWords + t.bands);
     Word* const packed = buffer.get();
     Word* const pairOnes = packed + packedWords;
     Word* const pairTwos = pairOnes + planeWords;

@@ -1,7 +1,8 @@
 """Shared harness of the end-to-end checks written in Python, the counterpart of lib.sh for
-checks that are programs (pictures, arithmetic) rather than glue: checks that say what they
-expected, bounded waits, and the program under test, started through the one launcher
-(launch.sh) and stopped on every way out.
+checks that are programs (pictures, arithmetic) rather than glue: the program under test,
+started through the one launcher (launch.sh) and stopped on every way out, and the mouse on
+its X window. What does not depend on X (failures that say what they expected, bounded waits,
+the pictures against the model, the pace) is in checks.py.
 
 A check is a function given a `Session` (the program's numbers, picture.Numbers, from the file
 that LIFE_NUMBERS names, and the means to start the program) and the check's options; `run`
@@ -21,38 +22,9 @@ import numpy
 
 import picture
 import xwindow
+from checks import Failure, expect_eq, poll
 
 LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "launch.sh")
-
-
-class Failure(Exception):
-    """A failed check: its reason, then lines that show expected against actual."""
-
-    def __init__(self, what, *lines):
-        super().__init__("\n".join((what,) + lines))
-
-
-def expect_eq(what, expected, actual):
-    if expected != actual:
-        raise Failure(what, "  expected: %r" % (expected,), "  actual:   %r" % (actual,))
-
-
-def poll(seconds, what, check):
-    """Calls `check` until it gives (True, seen), for at most `seconds`; `seen` says what it saw,
-    which the failure then shows. A grab that fails counts as not yet."""
-    deadline = time.monotonic() + seconds
-    seen = ""
-    while True:
-        try:
-            done, seen = check()
-        except xwindow.GrabFailed as failure:
-            done, seen = False, str(failure)
-        if done:
-            return seen
-        if time.monotonic() >= deadline:
-            raise Failure("timed out after %gs waiting for %s" % (seconds, what),
-                          "  last seen: %s" % seen)
-        time.sleep(0.05)
 
 
 class Program:
@@ -123,12 +95,6 @@ class Program:
                 self._process.wait()
 
 
-def cell_centre(pitch, cell):
-    """The window pixel in the middle of cell (col, row) at that pitch."""
-    (across, down), (col, row) = pitch, cell
-    return across * col + across // 2, down * row + down // 2
-
-
 def drag(window, numbers, button, cells):
     """Presses the button one pixel off the first cell's middle (a press writes no cell), moves
     through the middle of every cell, releases; at the pitch of the window's size. The moves
@@ -136,7 +102,7 @@ def drag(window, numbers, button, cells):
     press, and the view edits only a board it has drawn. A press made while a slow start-up
     still readies the window can go unseen; it is then made again, a few times at most."""
     pitch = picture.pitch(numbers, *window.size())
-    x, y = cell_centre(pitch, cells[0])
+    x, y = picture.cell_centre(pitch, cells[0])
 
     def grid_shown():
         count = int(numpy.all(window.grab() == numbers.grid, axis=2).sum())
@@ -153,23 +119,8 @@ def drag(window, numbers, button, cells):
             print("no grid within 10s of press %d; pressing again" % attempt, file=sys.stderr)
             window.release(button)
     for cell in cells:
-        window.move_to(*cell_centre(pitch, cell))
+        window.move_to(*picture.cell_centre(pitch, cell))
     window.release(button)
-
-
-def shows_random_board(window, numbers, grid=False, share=(0.4, 0.6)):
-    """A check for `poll`: whether the window shows, pixel for pixel, the board it shows (with
-    the grid of a held button for `grid`), with between the two shares of its cells live."""
-    def check():
-        shot = window.grab()
-        height, width = shot.shape[:2]
-        board = picture.decode(shot, numbers)
-        live, total = int(board.sum()), board.size
-        wrong = picture.differences(shot, picture.draw(board, numbers, width, height, grid))
-        return (share[0] * total < live < share[1] * total and not wrong,
-                "%d of %d cells live, %d x %d pixels: %s"
-                % (live, total, width, height, wrong or "as the model draws them"))
-    return check
 
 
 def resize(window, width, height):

@@ -15,7 +15,7 @@ import time
 
 import harness
 import picture
-from harness import Failure, expect_eq, poll
+from checks import Failure, expect_eq, poll
 
 GLIDER = [(3, 2), (4, 3), (2, 4), (3, 4), (4, 4)]
 

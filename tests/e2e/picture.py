@@ -29,6 +29,8 @@ The API:
     pitch(numbers, width, height)     the pitch for a window of that size
     board_of(numbers, cells)          a board with exactly those (col, row) cells live
     cells_of(board)                   its live cells as (col, row), row by row
+    cell_centre(pitch, cell)          the pixel in the middle of a cell, which decode reads
+                                      and a pointer aims at
     draw(board, numbers, width, height, grid=False)
                                       the picture the program draws of the board
     decode(picture, numbers)          the board a picture shows, read from the middle pixel
@@ -102,6 +104,12 @@ def board_of(numbers, cells):
 def cells_of(board):
     """The live cells of a board as (col, row) pairs, row by row."""
     return [(int(col), int(row)) for row, col in numpy.argwhere(board)]
+
+
+def cell_centre(pitch, cell):
+    """The pixel (x, y) in the middle of cell (col, row) at that pitch."""
+    (across, down), (col, row) = pitch, cell
+    return across * col + across // 2, down * row + down // 2
 
 
 def draw(board, numbers, width, height, grid=False):

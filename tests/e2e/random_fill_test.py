@@ -5,9 +5,10 @@ as the picture model draws it.
 Usage: session.sh random_fill_test.py PROGRAM...
 """
 
+import checks
 import harness
 import picture
-from harness import Failure, poll
+from checks import Failure, poll
 
 
 def check(session, _options):
@@ -19,7 +20,7 @@ def check(session, _options):
         window.keys("r")
 
         poll(20, "run %d: a board about half alive after r" % run,
-             harness.shows_random_board(window, numbers))
+             checks.shows_random_board(window, numbers))
         # The run is paused: the board stays as it was filled.
         boards.append(picture.decode(window.grab(), numbers))
         program.expect_quit(window, 30)

@@ -29,7 +29,7 @@ import time
 import harness
 import picture
 import xwindow
-from harness import Failure, expect_eq, poll
+from checks import Failure, expect_eq, poll
 
 # Resident memory is compared at one steady point, the window at its first size after each
 # disturbance: there, after warm-up, no sample may exceed the highest of warm-up by more than

@@ -6,11 +6,10 @@ following the window's size, and quitting with the q key.
 Usage: session.sh window_test.py PROGRAM...
 """
 
-import time
-
+import checks
 import harness
 import picture
-from harness import Failure, expect_eq, poll
+from checks import expect_eq, poll
 
 
 def check(session, _options):
@@ -20,29 +19,13 @@ def check(session, _options):
     expect_eq("the window's first size", (numbers.window_width, numbers.window_height),
               window.size())
 
-    def shows(cells, grid=False):
-        """Whether the window shows, pixel for pixel, the board with exactly these cells."""
-        def check_picture():
-            shot = window.grab()
-            height, width = shot.shape[:2]
-            board = picture.board_of(numbers, cells)
-            wrong = picture.differences(shot, picture.draw(board, numbers, width, height, grid))
-            if wrong and width // numbers.board_width >= 2 and height // numbers.board_height >= 2:
-                wrong += "; live cells shown: %s" % picture.cells_of(picture.decode(shot, numbers))
-            return not wrong, wrong
-        return check_picture
-
     def expect_cells(what, cells, grid=False):
-        poll(10, what, shows(cells, grid))
+        """The window shows, pixel for pixel, the board with exactly these cells."""
+        poll(10, what, checks.shows_board(window, numbers, picture.board_of(numbers, cells), grid))
 
     def expect_steady(count, cells):
         """COUNT pictures, 0.25 s apart (five turns at the first delay), all show the board."""
-        for number in range(1, count + 1):
-            time.sleep(0.25)
-            done, seen = shows(cells)()
-            if not done:
-                raise Failure("picture %d of %d of a board that should stay as it is"
-                              % (number, count), "  " + seen)
+        checks.expect_steady(window, numbers, picture.board_of(numbers, cells), count, 0.25)
 
     # The board starts empty and without a grid.
     expect_cells("the empty board", [])
@@ -50,12 +33,12 @@ def check(session, _options):
     # While the left button is held, the grid is drawn; a drag draws a horizontal blinker, a
     # block and one more cell, and releasing ends the grid.
     pitch = picture.pitch(numbers, *window.size())
-    x, y = harness.cell_centre(pitch, (10, 5))
+    x, y = picture.cell_centre(pitch, (10, 5))
     window.press(1, x - 1, y - 1)
     expect_cells("the grid while the button is held", [], grid=True)
     drawn = [(10, 5), (11, 5), (12, 5), (20, 20), (21, 20), (21, 21), (20, 21), (40, 40)]
     for cell in drawn:
-        window.move_to(*harness.cell_centre(pitch, cell))
+        window.move_to(*picture.cell_centre(pitch, cell))
     window.release(1)
     expect_cells("the drawn cells, without the grid once the button is released", drawn)
 
@@ -90,7 +73,7 @@ def check(session, _options):
     # that of the board it shows, every live cell a full square inside the board.
     window.keys("r")
     poll(10, "a random board about half alive, drawn exactly",
-         harness.shows_random_board(window, numbers))
+         checks.shows_random_board(window, numbers))
     filled = picture.cells_of(picture.decode(window.grab(), numbers))
     expect_steady(2, filled)
 

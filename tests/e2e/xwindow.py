@@ -22,9 +22,10 @@ import numpy
 from Xlib import X, Xatom, display, error, protocol
 
 import picture
+from checks import NotYet
 
 
-class GrabFailed(Exception):
+class GrabFailed(NotYet):
     """The window could not be read, say as it changed size meanwhile: a poll tries again."""
 
 

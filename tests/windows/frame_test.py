@@ -13,35 +13,12 @@ Usage: session.sh --windows LIFE_EXE SDL2_DLL frame_test.py (which appends the p
 
 import time
 
+import checks
 import harness
 import picture
-from harness import Failure, expect_eq, poll
+from checks import Failure, expect_eq, poll
 
 MINIMUM_RATE = 10
-
-
-def pace(window, numbers, seconds, pictures):
-    """Generations a second over `pictures` pictures taken `seconds` apart."""
-    taken = []  # (when the grab began, when it ended, the board)
-    for number in range(pictures):
-        if number:
-            time.sleep(seconds)
-        began = time.monotonic()
-        board = picture.decode(window.grab(), numbers)
-        taken.append((began, time.monotonic(), board))
-    total = 0
-    for (began, _, board), (_, ended, later) in zip(taken, taken[1:]):
-        generations = picture.generations_between(board, later, 5000)
-        if generations is None:
-            raise Failure("a picture is no later generation of the one before it")
-        # From the start of the earlier grab to the end of the later one: the longest time
-        # that can have passed between the two frames, so that the rate is not overstated.
-        print("%d generations in at most %.2f s: %.1f a second"
-              % (generations, ended - began, generations / (ended - began)))
-        total += generations
-    elapsed = taken[-1][1] - taken[0][0]
-    print("overall: %d generations in at most %.2f s" % (total, elapsed))
-    return total / elapsed
 
 
 def check(session, _options):
@@ -57,7 +34,7 @@ def check(session, _options):
     window.press(1, *strip)
     window.release(1)
     window.keys("r")
-    random_board = harness.shows_random_board(window, numbers)
+    random_board = checks.shows_random_board(window, numbers)
     print("random board: " + poll(60, "a random board, pixel for pixel as the model draws it",
                                   random_board))
 
@@ -65,14 +42,14 @@ def check(session, _options):
     window.press(1, *strip)
     print("random board with the grid: " + poll(
         60, "the random board with the grid, pixel for pixel",
-        harness.shows_random_board(window, numbers, grid=True)))
+        checks.shows_random_board(window, numbers, grid=True)))
     window.release(1)
     poll(60, "the random board without the grid again", random_board)
 
     # Running at the first delay: three intervals of 4 s.
     window.keys("space")
     time.sleep(1)
-    rate = pace(window, numbers, 4, 4)
+    rate = checks.pace(window, numbers, 4, 4)
     if rate < MINIMUM_RATE:
         raise Failure("generations a second on the default renderer at the first delay of %d ms"
                       % numbers.first_delay, "  expected: at least %d" % MINIMUM_RATE,

@@ -7,7 +7,7 @@ Usage: session.sh --windows LIFE_EXE SDL2_DLL window_test.py (which appends the 
 
 import harness
 import picture
-from harness import expect_eq, poll
+from checks import expect_eq, poll
 
 
 def check(session, _options):

@@ -1,0 +1,356 @@
+"""The web page with the program in it, in headless Chromium: the page and the program's start,
+its pictures pixel for pixel against the picture model (../e2e/picture.py) with the program's
+numbers, the generations it shows counted by the model's own step, the keys and buttons, mouse
+and finger drags, the canvas following the browser window, the pace, and the end after q and
+after a failure. Each check opens the page afresh, which starts the program anew.
+
+Usage: page_test.py SITE_FOLDER [CHECK...], CHECK naming test methods (say PageTest.test_quit).
+LIFE_NUMBERS names the program's numbers (numbers.json, from the build), and PYTHONPATH holds
+../e2e, whose checks.py and picture.py this uses as the desktop checks do.
+"""
+
+import os
+import sys
+import time
+import unittest
+
+from selenium.webdriver.common.by import By
+
+import browser
+import checks
+import picture
+from checks import poll
+
+# Generations a second that the page makes at the first delay, at least: a floor with room.
+MINIMUM_RATE = 10
+# The delay between loop turns, in milliseconds: the plus and minus keys change it by a step,
+# down to the shortest, up to the longest (from the shortest, ten steps up).
+DELAY_STEP = 10
+SHORTEST_DELAY = 1
+LONGEST_DELAY = 101
+# A glider: it never pauses the run, and needs 4 × lcm(columns, rows) generations to come
+# back to where it was on the wrapped board, far more than any check here counts.
+GLIDER = [(3, 2), (4, 3), (2, 4), (3, 4), (4, 4)]
+# Most generations counted between two pictures.
+LIMIT = 5000
+
+SITE = None
+NUMBERS = None
+
+
+class PageTest(unittest.TestCase):
+    # The shared checks' failures count as failed checks.
+    failureException = checks.Failure
+
+    @classmethod
+    def setUpClass(cls):
+        cls.page = cls.enterClassContext(browser.session(SITE, NUMBERS.window_title))
+
+    def setUp(self):
+        self.page.resize_viewport(*browser.VIEWPORT)
+
+    # --- Helpers ---------------------------------------------------------------------------
+
+    def minimum_size(self):
+        """The smallest canvas: the smallest pitch for every cell."""
+        return (NUMBERS.minimum_pitch * NUMBERS.board_width,
+                NUMBERS.minimum_pitch * NUMBERS.board_height)
+
+    def stage_size(self):
+        return tuple(self.page.script("const s = document.getElementById('stage');"
+                                      "return [s.clientWidth, s.clientHeight];"))
+
+    def pitch(self):
+        return picture.pitch(NUMBERS, *self.page.canvas_size())
+
+    def assert_canvas_fills_stage(self):
+        """The canvas fills the stage beside the buttons and the help, in whole pixels and no
+        smaller than the minimum, and SDL has made its drawing buffer that size."""
+        stage = self.stage_size()
+        expected = tuple(max(size, minimum)
+                         for size, minimum in zip(stage, self.minimum_size()))
+        box = self.page.canvas_box()
+        self.assertEqual(box[2:], expected, f"canvas box {box} on a stage of {stage}")
+        self.assertEqual(self.page.canvas_size(), expected,
+                         "the drawing buffer against the canvas's size on the page")
+
+    def expect_board(self, what, board, grid=False):
+        """The canvas shows, pixel for pixel, `board` (with the grid for `grid`)."""
+        poll(10, what, checks.shows_board(self.page, NUMBERS, board, grid))
+
+    def expect_random_board(self, what):
+        """The canvas shows a board about half alive, pixel for pixel; gives it."""
+        print(f"{what}: {poll(10, what, checks.shows_random_board(self.page, NUMBERS))}")
+        return picture.decode(self.page.grab(), NUMBERS)
+
+    def expect_generations_on(self, what, board):
+        """A picture, exactly as the model draws it, of a board at least one generation after
+        `board` by the model's step; gives that board."""
+        found = {}
+
+        def later():
+            shot = self.page.grab()
+            shown = picture.decode(shot, NUMBERS)
+            wrong = picture.differences(shot, picture.draw(shown, NUMBERS, shot.shape[1],
+                                                           shot.shape[0]))
+            if wrong:
+                return False, wrong
+            found["generations"] = picture.generations_between(board, shown, LIMIT)
+            found["board"] = shown
+            if found["generations"] is None:
+                raise checks.Failure(f"{what}: a picture shows no later generation of the board, "
+                                     f"within {LIMIT}")
+            return found["generations"] >= 1, f"{found['generations']} generations on"
+        poll(10, what, later)
+        print(f"{what}: {found['generations']} generations on")
+        return found["board"]
+
+    def expect_paused(self, what):
+        """The board stops: once the frames under way are drawn, pictures over a second all
+        show the same board, exactly as the model draws it. Gives the board."""
+        self.page.wait_for_frames(2)
+        board = picture.decode(self.page.grab(), NUMBERS)
+        checks.expect_steady(self.page, NUMBERS, board, 4, 0.25)
+        print(f"{what}: the board stays")
+        return board
+
+    def rate(self, what, seconds=1.5, pictures=3):
+        """Generations a second of the running board, by the model's step (checks.pace)."""
+        time.sleep(0.5)
+        rate = checks.pace(self.page, NUMBERS, seconds, pictures, LIMIT)
+        print(f"{what}: {rate:.1f} generations a second")
+        return rate
+
+    # --- The checks ------------------------------------------------------------------------
+
+    def test_page_and_start(self):
+        """The page with its buttons and help, the program's window title, the canvas filling
+        the stage, the empty board at the start, and a turn of the loop no more often than the
+        first delay allows."""
+        page = self.page
+        page.open()
+        self.assertEqual(page.state(), "running", page.console())
+        self.assertEqual(page.driver.title, NUMBERS.window_title, "the program's window title")
+        buttons = page.driver.find_elements(By.CSS_SELECTOR, "#bar button")
+        self.assertEqual([button.text for button in buttons],
+                         ["Run/Pause", "Slower (+)", "Faster (\u2212)", "Clear", "Random"])
+        self.assertTrue(all(button.is_enabled() for button in buttons))
+        self.assertIn("Slower button", page.driver.find_element(By.ID, "help").text)
+        icon = page.script("return fetch(document.querySelector('link[rel=icon]').href)"
+                           ".then(r => [r.status, r.headers.get('Content-Type')]);")
+        self.assertEqual(icon, [200, "image/png"], "the favicon")
+        self.assert_canvas_fills_stage()
+        self.assertGreater(self.stage_size()[0], self.minimum_size()[0])
+        # The empty board, the strips right of and below it included.
+        self.expect_board("the empty board at start", picture.board_of(NUMBERS, []))
+        # The loop draws a frame each turn, and sleeps the first delay in each.
+        rate = page.turn_rate()
+        self.assertGreater(rate, 0)
+        self.assertLessEqual(rate, 1000 / NUMBERS.first_delay + 1, "frames a second")
+
+    def test_random_and_clear(self):
+        """r, then the Random button, fill the board at random, each anew, drawn exactly; the
+        board stays as it is while paused; the Clear button empties it. At the session's
+        viewport the pitch differs across and down, and the board has strips of background
+        right of and below it."""
+        page = self.page
+        page.open()
+        width, height = page.canvas_size()
+        across, down = self.pitch()
+        self.assertNotEqual(across, down, "the pitch at the session's viewport")
+        self.assertGreater(width - across * NUMBERS.board_width, across, "the strip right")
+        self.assertGreater(height - down * NUMBERS.board_height, down, "the strip below")
+        page.press("r")
+        first = self.expect_random_board("after r")
+        self.expect_paused("paused after r")
+        page.click_button("Random")
+        # The button's key press is taken in the next turn, whose frame shows the new board.
+        page.wait_for_frames(2)
+        second = self.expect_random_board("after the Random button")
+        self.assertFalse((first == second).all(), "the Random button filled the board anew")
+        self.expect_paused("paused after Random")
+        page.click_button("Clear")
+        self.expect_board("the board after the Clear button", picture.board_of(NUMBERS, []))
+
+    def test_run_and_pause(self):
+        """Space, then the Run/Pause button, run the board: a later picture is a later
+        generation of it by the model's step; pressed again, each pauses it."""
+        page = self.page
+        page.open()
+        page.press("r")
+        board = self.expect_random_board("after r")
+        for name, press in (("space", lambda: page.press(" ")),
+                            ("Run/Pause", lambda: page.click_button("Run/Pause"))):
+            press()
+            running = self.expect_generations_on(f"running after {name}", board)
+            press()
+            board = self.expect_paused(f"paused after {name}")
+            self.assertIsNotNone(picture.generations_between(running, board, LIMIT),
+                                 f"paused after {name}: no later generation of the running board")
+
+    def test_mouse_drags(self):
+        """A left drag draws exactly the cells it moves over, the grid showing while the button
+        is held; a right drag erases them the same way. Moves in the strips right of and below
+        the board change nothing."""
+        page = self.page
+        page.open()
+        pitch = self.pitch()
+        last_col, last_row = NUMBERS.board_width - 1, NUMBERS.board_height - 1
+        drawn = [(0, 0), (1, 0), (2, 1), (40, 30), (41, 30), (last_col, 5), (7, last_row),
+                 (last_col, last_row)]
+        strips = [(pitch[0] * NUMBERS.board_width + 2, 10),
+                  (10, pitch[1] * NUMBERS.board_height + 2)]
+        erased = [(1, 0), (41, 30), (last_col, last_row)]
+        centres = {cell: picture.cell_centre(pitch, cell) for cell in drawn}
+
+        # A press one pixel off a cell's middle changes no cell.
+        x, y = centres[drawn[0]]
+        page.hold((x - 1, y - 1))
+        self.expect_board("the grid while the left button is held",
+                          picture.board_of(NUMBERS, []), grid=True)
+        page.move_through([centres[cell] for cell in drawn] + strips)
+        self.expect_board("the cells drawn, the button still held",
+                          picture.board_of(NUMBERS, drawn), grid=True)
+        page.release()
+        self.expect_board("the cells drawn, without the grid once the button is up",
+                          picture.board_of(NUMBERS, drawn))
+
+        x, y = centres[erased[0]]
+        page.hold((x - 1, y - 1), "right")
+        self.expect_board("the grid while the right button is held",
+                          picture.board_of(NUMBERS, drawn), grid=True)
+        page.move_through([centres[cell] for cell in erased] + strips)
+        page.release()
+        kept = [cell for cell in drawn if cell not in erased]
+        self.expect_board("the cells left after a right drag", picture.board_of(NUMBERS, kept))
+
+    def test_touch_drag(self):
+        """A finger draws as the left button does: it goes down in the strip right of the
+        board, where there is no cell, and moves through the middles of cells."""
+        page = self.page
+        page.open()
+        pitch = self.pitch()
+        cells = [(5, 5), (6, 5), (7, 6), (100, 50), (NUMBERS.board_width - 1, 20)]
+        start = (pitch[0] * NUMBERS.board_width + 2, 10)
+        page.touch_drag([start] + [picture.cell_centre(pitch, cell) for cell in cells])
+        self.expect_board("the cells a finger drew", picture.board_of(NUMBERS, cells))
+
+    def test_canvas_follows_window(self):
+        """The canvas fills the stage as the browser window changes, and the same board is
+        drawn exactly at each new size, at its own pitch; below the minimum the canvas keeps
+        the minimum size, where the page scrolls."""
+        page = self.page
+        page.open()
+        page.press("r")
+        board = self.expect_random_board("after r")
+        for viewport in ((1280, 720), (1900, 1000), (1100, 500), (1000, 900), (1600, 900)):
+            with self.subTest(viewport=viewport):
+                page.resize_viewport(*viewport)
+                page.wait_for_frames(2)
+                self.assert_canvas_fills_stage()
+                self.expect_board(f"the board at a pitch of {self.pitch()} on a canvas of "
+                                  f"{page.canvas_size()}", board)
+        # Below the minimum both ways: the canvas is larger than the stage, yet fits the
+        # viewport, where the page scrolls to it.
+        page.resize_viewport(1100, 460)
+        page.wait_for_frames(2)
+        self.assertLess(self.stage_size()[0], self.minimum_size()[0])
+        self.assertLess(self.stage_size()[1], self.minimum_size()[1])
+        self.assertEqual(page.canvas_size(), self.minimum_size(), "below the minimum size")
+        self.expect_board("the board at the smallest pitch", board)
+        # And in the narrow layout, where the canvas is larger than the viewport.
+        for viewport in ((700, 400), (600, 300)):
+            page.resize_viewport(*viewport)
+            page.wait_for_frames(2)
+            self.assertEqual(page.canvas_size(), self.minimum_size(),
+                             f"below the minimum size, at a viewport of {viewport}")
+        self.assertEqual(page.state(), "running", page.console())
+
+    def test_minus_key_and_delay_buttons(self):
+        """The delay keys and buttons change the pace of a running glider, in generations a
+        second by the model's step: at the first delay at most one a delay; the minus key (5
+        times) takes it to the shortest delay, the Slower button (11 times) to the longest, the
+        Faster button (10 times) back to the shortest. Each shows as a pace that the delay a
+        step nearer the first could not give. The canvas is kept small: SwiftShader draws every
+        pixel on the processor, and at the shortest delay the frames of a large canvas, not the
+        delay, would set the pace on a busy machine."""
+        page = self.page
+        page.resize_viewport(800, 480)
+        page.open()
+        pitch = self.pitch()
+        x, y = picture.cell_centre(pitch, GLIDER[0])
+        page.drag([(x - 1, y - 1)] + [picture.cell_centre(pitch, cell) for cell in GLIDER])
+        self.expect_board("the glider drawn", picture.board_of(NUMBERS, GLIDER))
+        page.press(" ")
+
+        first = NUMBERS.first_delay
+        self.assertLessEqual(self.rate(f"at the first delay, {first} ms"), 1000 / first + 1)
+        # Faster than a delay of a step below the first allows.
+        fast = 1000 / (first - DELAY_STEP)
+        page.press("-----")
+        self.assertGreater(self.rate("after - 5 times"), fast, "after - 5 times")
+        for _ in range(11):
+            page.click_button("Slower (+)")
+        self.assertLess(self.rate("after Slower 11 times", 3, 2),
+                        1000 / (LONGEST_DELAY - DELAY_STEP), "after Slower 11 times")
+        for _ in range(10):
+            page.click_button("Faster (\u2212)")
+        self.assertGreater(self.rate("after Faster 10 times"), fast, "after Faster 10 times")
+
+    def test_pace(self):
+        """A random board running at the first delay makes at least MINIMUM_RATE generations a
+        second, on the session's full-size canvas; at the shortest delay (the minus key 5
+        times) it runs faster still. Both are printed: they are the page's pace."""
+        page = self.page
+        page.open()
+        page.press("r")
+        self.expect_random_board("after r")
+        page.press(" ")
+        first = self.rate(f"at the first delay, {NUMBERS.first_delay} ms", 3, 3)
+        self.assertGreaterEqual(first, MINIMUM_RATE, "generations a second at the first delay")
+        page.press("-----")
+        shortest = self.rate(f"at the shortest delay, {SHORTEST_DELAY} ms", 3, 3)
+        self.assertGreater(shortest, first, "generations a second at the shortest delay")
+
+    def test_quit(self):
+        page = self.page
+        page.open()
+        page.press("q")
+        message = page.wait_for_end()
+        self.assertEqual(message,
+                         "life has ended (exit status 0). Reload the page to start it again.")
+        buttons = page.driver.find_elements(By.CSS_SELECTOR, "#bar button")
+        self.assertFalse(any(button.is_enabled() for button in buttons), "buttons after the end")
+        page.open()
+        self.assertEqual(page.state(), "running", "after a reload")
+
+    def test_failure_report(self):
+        """A failure at start-up: SDL offered no video driver it has, as the environment variable
+        SDL_VIDEODRIVER can make it on the desktop. The page sets the program's environment
+        before it starts."""
+        page = self.page
+        page.open(before_start="""
+            (() => {
+              let module;
+              Object.defineProperty(window, 'Module', {
+                configurable: true,
+                get: () => module,
+                set: (value) => {
+                  module = value;
+                  module.preRun = [() => { module.ENV.SDL_VIDEODRIVER = 'nosuchdriver'; }];
+                },
+              });
+            })();""")
+        message = page.wait_for_end()
+        lines = message.splitlines()
+        self.assertEqual(lines[0], "life has failed with exit status 1:", message)
+        self.assertEqual(lines[1], "sdl::SDLError", message)
+        self.assertRegex(lines[2], r"^  at .*source/sdl\.cpp:\d+$", message)
+        self.assertEqual(lines[3], "  nosuchdriver not available", message)
+        self.assertNotEqual(page.driver.title, NUMBERS.window_title, "a window was made")
+
+
+if __name__ == "__main__":
+    SITE = sys.argv[1]
+    NUMBERS = picture.Numbers.load(os.environ["LIFE_NUMBERS"])
+    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])
