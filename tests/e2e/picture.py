@@ -39,7 +39,8 @@ The API:
     step(board)                       the next generation, B3/S23 on the wrapped board
     generations_between(board, later, limit)
                                       how many steps lead from one to the other, or None
-    read_png(path)                    a PNG file (a browser's screenshot, say) as a picture
+    read_png(file)                    a PNG file, named or open (a browser's screenshot,
+                                      say), as a picture
 
 A typical check: `differences(shot, draw(decode(shot, numbers), numbers, width, height))`
 is "" exactly when the window shows, pixel for pixel, the board it shows.
@@ -180,7 +181,7 @@ def generations_between(board, later, limit):
     return None
 
 
-def read_png(path):
-    """A PNG file as a picture; its alpha, if any, is dropped."""
-    with Image.open(path) as image:
+def read_png(file):
+    """A PNG file, named or open, as a picture; its alpha, if any, is dropped."""
+    with Image.open(file) as image:
         return numpy.array(image.convert("RGB"))

@@ -24,12 +24,12 @@ import tempfile
 import threading
 import time
 
-import numpy
-from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+
+import picture
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -225,8 +225,7 @@ class Page:
         shot = self.cdp("Page.captureScreenshot", format="png", fromSurface=True,
                         clip={"x": left, "y": top, "width": width, "height": height,
                               "scale": 1})
-        image = Image.open(io.BytesIO(base64.b64decode(shot["data"])))
-        return numpy.asarray(image.convert("RGB"))
+        return picture.read_png(io.BytesIO(base64.b64decode(shot["data"])))
 
     # --- Input -----------------------------------------------------------------------------
 
