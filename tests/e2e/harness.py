@@ -95,14 +95,13 @@ class Program:
                 self._process.wait()
 
 
-def drag(window, numbers, button, cells):
-    """Presses the button one pixel off the first cell's middle (a press writes no cell), moves
-    through the middle of every cell, releases; at the pitch of the window's size. The moves
-    wait for a frame that shows the grid: the program has then drawn the board since the
-    press, and the view edits only a board it has drawn. A press made while a slow start-up
-    still readies the window can go unseen; it is then made again, a few times at most."""
-    pitch = picture.pitch(numbers, *window.size())
-    x, y = picture.cell_centre(pitch, cells[0])
+def hold(window, numbers, button, cell):
+    """Presses the button one pixel off the cell's middle (a press writes no cell) and keeps it
+    held, at the pitch of the window's size. It returns once a frame shows the grid: the
+    program has then drawn the board since the press, and the view edits only a board it has
+    drawn. A press made while a slow start-up still readies the window can go unseen; it is
+    then made again, a few times at most."""
+    x, y = picture.cell_centre(picture.pitch(numbers, *window.size()), cell)
 
     def grid_shown():
         count = int(numpy.all(window.grab() == numbers.grid, axis=2).sum())
@@ -112,12 +111,19 @@ def drag(window, numbers, button, cells):
         window.press(button, x - 1, y - 1)
         try:
             poll(10, "the grid while a button is held", grid_shown)
-            break
+            return
         except Failure:
             if attempt == 4:
                 raise
             print("no grid within 10s of press %d; pressing again" % attempt, file=sys.stderr)
             window.release(button)
+
+
+def drag(window, numbers, button, cells):
+    """Holds the button by the first cell (`hold`), moves through the middle of every cell and
+    releases, at the pitch of the window's size."""
+    hold(window, numbers, button, cells[0])
+    pitch = picture.pitch(numbers, *window.size())
     for cell in cells:
         window.move_to(*picture.cell_centre(pitch, cell))
     window.release(button)

@@ -33,8 +33,7 @@ def check(session, _options):
     # While the left button is held, the grid is drawn; a drag draws a horizontal blinker, a
     # block and one more cell, and releasing ends the grid.
     pitch = picture.pitch(numbers, *window.size())
-    x, y = picture.cell_centre(pitch, (10, 5))
-    window.press(1, x - 1, y - 1)
+    harness.hold(window, numbers, 1, (10, 5))
     expect_cells("the grid while the button is held", [], grid=True)
     drawn = [(10, 5), (11, 5), (12, 5), (20, 20), (21, 20), (21, 21), (20, 21), (40, 40)]
     for cell in drawn:
