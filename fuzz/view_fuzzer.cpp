@@ -394,8 +394,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ViewModel model;
     // The entry points outside the facade, resolved once: resolving asks the loader each time.
     static const TestEntryPoints test = testApi();
-    SDL_Renderer* const renderer = test.SDL_GetRenderer(window);
-    sdl::getOutputSize(renderer, &model.w, &model.h);
+    // The window's renderer, asked for at each use: a render device reset replaces it.
+    const auto renderer = [&] { return test.SDL_GetRenderer(window); };
+    sdl::getOutputSize(renderer(), &model.w, &model.h);
 
     app::State state;
     const auto newBoards = [&] {
@@ -454,7 +455,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto outputSize = [&] {
         std::pair<int, int> size;
         const int status =
-            sdl::api().SDL_GetRendererOutputSize(renderer, &size.first, &size.second);
+            sdl::api().SDL_GetRendererOutputSize(renderer(), &size.first, &size.second);
         require(status == 0, [] { return std::string("SDL_GetRendererOutputSize failed"); });
         return size;
     };
@@ -469,7 +470,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++tally.counts[2];
         frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         const int status =
-            test.SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, frame.data(),
+            test.SDL_RenderReadPixels(renderer(), nullptr, SDL_PIXELFORMAT_RGB888, frame.data(),
                                       width * 4);
         require(status == 0, [] { return std::string("SDL_RenderReadPixels failed"); });
         const auto mismatch = model.difference(frame, width, height, rows);

@@ -1,6 +1,7 @@
 #include "sdlui.hpp"
 
 #include <memory>
+#include <utility>
 
 namespace sdlui {
 
@@ -98,6 +99,12 @@ void GameView::eventHandler(const SDL_Event& ev)
             _w = ev.window.data1;
             _h = ev.window.data2;
         }
+    } else if (ev.type == SDL_RENDER_DEVICE_RESET) {
+        // The old renderer's objects belong to the lost device: it goes before its successor
+        // is made, as SDL allows one renderer a window. Should the new one fail, the view holds
+        // none, and its destructor releases only the window.
+        sdl::release(std::exchange(_renderer, nullptr));
+        _renderer = sdl::createRenderer(_window, -1, 0);
     }
 }
 

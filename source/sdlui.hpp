@@ -43,7 +43,8 @@ void layOutCells(const game::Board& board, std::int32_t wMult, std::int32_t hMul
 void layOutGrid(std::int32_t width, std::int32_t height, std::int32_t wMult,
                 std::int32_t hMult, std::vector<SDL_Rect>& rects);
 
-// Final and without virtual members: nothing derives from the view.
+// The view's two operations, eventHandler and render, are virtual, and nothing else is.
+// Nothing derives from it (final), so its destructor need not be virtual.
 class GameView final {
 public:
     // Takes ownership of `window` and makes its renderer. SDL must be initialised.
@@ -54,11 +55,13 @@ public:
     GameView& operator=(const GameView&) = delete;
 
     // Mouse buttons and motion edit the board drawn last; the window's size-changed events
-    // set the drawing area. Everything else is ignored.
-    void eventHandler(const SDL_Event& ev);
+    // set the drawing area; a render device reset (the graphics device or context was lost)
+    // replaces the renderer by a new one for the same window, which the next frame draws with.
+    // Everything else is ignored.
+    virtual void eventHandler(const SDL_Event& ev);
 
     // Draws `gameData` and keeps a copy of it, through which later drags write into its cells.
-    void render(game::Board& gameData);
+    virtual void render(game::Board& gameData);
 
 private:
     // Pixels from one column to the next and one row to the next, and the smallest window

@@ -41,6 +41,8 @@ struct TestEntryPoints {
         requiredSdlFunction<decltype(::SDL_GetWindowMinimumSize)>("SDL_GetWindowMinimumSize");
     decltype(&::SDL_PushEvent) SDL_PushEvent =
         requiredSdlFunction<decltype(::SDL_PushEvent)>("SDL_PushEvent");
+    decltype(&::SDL_RenderSetScale) SDL_RenderSetScale =
+        requiredSdlFunction<decltype(::SDL_RenderSetScale)>("SDL_RenderSetScale");
 };
 
 // Those entry points, resolved now from the loaded library; it must be loaded.

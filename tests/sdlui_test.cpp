@@ -196,6 +196,37 @@ TEST(sdlui, gridIsDrawnOnlyWhileADragIsInProgress)
     }
 }
 
+TEST(sdlui, renderDeviceResetReplacesTheRendererAndTheNextFrameDrawsInFull)
+{
+    Screen screen;
+    const std::vector<Coord2D> cells = {{10, 5}, {0, 0}, {columns - 1, rows - 1}};
+    for (const Coord2D& c : cells)
+        screen.board[c] = true;
+    screen.send({press(SDL_BUTTON_LEFT)});
+    screen.view->render(screen.board);
+
+    // A scale that a new renderer does not have marks the old one: frames drawn by it after
+    // the reset would come out twice as large.
+    ASSERT_EQ(0, testApi().SDL_RenderSetScale(testApi().SDL_GetRenderer(screen.window), 2, 2));
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    // SDL gives a window one renderer at a time: the new one is made only if the old one went.
+    screen.send({reset});
+    ASSERT_NE(nullptr, testApi().SDL_GetRenderer(screen.window));
+
+    // The drag, the board drawn last and the drawing area survive: the next frame has the
+    // grid and the cells at the same pitch, and drags still write into the board.
+    screen.send({motion(65 + pitch, 35)});
+    screen.view->render(screen.board);
+    const std::vector<Coord2D> drawn = {{10, 5}, {11, 5}, {0, 0}, {columns - 1, rows - 1}};
+    EXPECT_EQ(describe(drawn), liveCellsOf(screen.board));
+    EXPECT_TRUE(screen.frame().matches([&](int x, int y) {
+        if (inAnyCellRect(x, y, drawn, pitch, pitch))
+            return live;
+        return onGrid(x, y) ? gridLine : background;
+    }));
+}
+
 TEST(sdlui, sizeChangedEventsOfItsWindowSetThePitches)
 {
     struct Case {

@@ -77,6 +77,7 @@ declare -A cleanups=(
     [quit]="SDL_Quit"
     [window]="SDL_DestroyWindow window#1, SDL_Quit"
     [view]="SDL_DestroyRenderer renderer#1, SDL_DestroyWindow window#1, SDL_Quit"
+    [reset]="SDL_DestroyRenderer renderer#1, SDL_DestroyRenderer renderer#2, SDL_DestroyWindow window#1, SDL_Quit"
 )
 keys=r,space,press,motion,release,plus,minus,resize,c,idle,q
 not_initialised="assertion failed: _initialized()"
@@ -101,6 +102,8 @@ quit-event    full    -                           -      file   0    view    - -
 keys-and-drag full    -                           $keys  file   0    view    - -
 no-stderr     full    SDL_CreateRenderer:1        -      closed 1    window  sdl::SDLException -
 broken-stderr full    SDL_GetWindowID:1           resize broken 1    view    sdl::SDLException -
+device-reset  full    -                           r,reset,idle,q file 0 reset  - -
+new-renderer  full    SDL_CreateRenderer:2        r,reset file   1    view    sdl::SDLException -
 "
 
 count=0
@@ -157,7 +160,7 @@ while read -r name library fail events stderr status cleanup type message; do
     count=$((count + 1))
     echo "ok: $name"
 done <<<"$cases"
-e2e_expect_eq "cases run" 15 "$count"
+e2e_expect_eq "cases run" 17 "$count"
 
 # A frame fills the rectangles of its grid in one call and those of its live cells in another,
 # at the pitch of the stand-in's output of 1280 × 720 pixels: the failed call of the cell case
@@ -189,4 +192,9 @@ frames=$(awk '/^SDL_RenderFillRects .* rects 1x/ { drawn = drawn "grid+"; next }
     "$E2E_TMP/keys-and-drag/calls.log" | uniq | paste -sd' ')
 e2e_expect_eq "keys-and-drag: the fill calls of each frame" "cells grid+cells cells nothing" \
     "$frames"
+# After a render device reset the frames are drawn by the new renderer: the random board's
+# cells, before and after the reset.
+e2e_expect_eq "device-reset: the renderers that filled cells" "renderer#1 renderer#2" \
+    "$(sed -n 's/^SDL_RenderFillRects \(renderer#[0-9]*\) .*/\1/p' \
+        "$E2E_TMP/device-reset/calls.log" | uniq | paste -sd' ')"
 echo "failure paths test passed"

@@ -19,7 +19,8 @@
 //                   event is followed by one that reports an empty queue): the keys "space",
 //                   "plus", "minus", "c", "r", "q"; "press" and "release" of the left button
 //                   at (100, 100), "motion" to (110, 110), "resize" (window 1 to 1920 × 1080),
-//                   "quit", or "idle" for a turn without an event. SDL_QUIT follows the last.
+//                   "reset" (the render device lost and back), "quit", or "idle" for a turn
+//                   without an event. SDL_QUIT follows the last.
 //
 // Built with FAKESDL_WITHOUT_INTEGER_SCALE, it lacks SDL_RenderSetIntegerScale, as a library
 // older than 2.0.5 does.
@@ -182,6 +183,8 @@ bool nextScripted(SDL_Event& event, std::string& name)
         event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
         event.window.data1 = 1920;
         event.window.data2 = 1080;
+    } else if (name == "reset") {
+        event.type = SDL_RENDER_DEVICE_RESET;
     } else if (name == "quit") {
         event.type = SDL_QUIT;
     } else if (name == "idle") {
