@@ -211,7 +211,7 @@ TEST(app, programNumbersHaveTheirFixedValues)
 {
     const auto size = [](std::int64_t width, std::int64_t height) {
         std::ostringstream text;
-        text << width << " × " << height;
+        text << width << " x " << height;
         return text.str();
     };
     const auto colour = [](SDL_Color c) {
@@ -231,13 +231,13 @@ TEST(app, programNumbersHaveTheirFixedValues)
     };
     const Case cases[] = {
         {"window title", "SDL Test", app::windowTitle},
-        {"first window size", "1280 × 720", size(app::windowWidth, app::windowHeight)},
-        {"board size", "192 × 108", size(game::boardWidth, game::boardHeight)},
+        {"first window size", "1280 x 720", size(app::windowWidth, app::windowHeight)},
+        {"board size", "192 x 108", size(game::boardWidth, game::boardHeight)},
         {"background colour", "0, 0, 0, 0", colour(sdlui::backgroundColour)},
         {"live cell colour", "255, 0, 0, 0", colour(sdlui::liveCellColour)},
         {"grid line colour", "0, 0, 65, 0", colour(sdlui::gridLineColour)},
         {"smallest pitch", "4", std::to_string(pitch)},
-        {"smallest window", "768 × 432",
+        {"smallest window", "768 x 432",
          size(pitch * game::boardWidth, pitch * game::boardHeight)},
         {"first delay in milliseconds", "50", std::to_string(firstDelay)},
     };
