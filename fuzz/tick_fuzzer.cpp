@@ -22,8 +22,7 @@
 
 #include "require.hpp"
 #include "tally.hpp"
-
-#include <fuzzer/FuzzedDataProvider.h>
+#include "tick_input.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -101,12 +100,11 @@ std::string cellText(const game::Coord2D& cell)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzedDataProvider in(data, size);
-    const std::int32_t side = in.ConsumeIntegral<std::uint8_t>() == 76 ? 200 : 72;
-    const auto width = in.ConsumeIntegralInRange<std::int32_t>(0, side);
-    const auto height = in.ConsumeIntegralInRange<std::int32_t>(0, side);
-    const int asked = in.ConsumeIntegralInRange(1, 32);
-    const std::vector<std::uint8_t> bits = in.ConsumeRemainingBytes<std::uint8_t>();
+    const fuzz::TickInput input = fuzz::readTickInput(data, size);
+    const std::int32_t width = input.width;
+    const std::int32_t height = input.height;
+    const int asked = input.generations;
+    const std::vector<std::uint8_t>& bits = input.bits;
     const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     constexpr std::size_t cellSteps = std::size_t{1} << 18;
     const int generations =

@@ -11,17 +11,12 @@
 // size can raise to 96 × 96) and boards of at most 24 × 24 cells, with positions and sizes
 // mostly from −4 to 128. The pitches, the cells' inset, the grid and the strips right of and
 // below the board show there as they do in the program's 1280 × 720 window, at a hundredth of
-// the pixels. One input in 256 is large: a window of up to 1600 × 1000, boards of up to
-// 300 × 300 and positions mostly from −64 to 2048. A hash of all of an input's bytes picks the
-// large ones, so that a mutation of a large input is as likely to be small as any other; were
-// it one of the input's bytes, the mutations of the few large inputs in a corpus would be large
-// too, and take most of the time. Either way any position or size may also be any 32-bit
-// number.
+// the pixels. One input in 256 is large, with windows of up to 1600 × 1000 pixels and boards
+// of up to 300 × 300 cells. The input's format, its two scales and its steps (events, strokes,
+// frames, new boards and live cells) are in view_input.hpp, which the seed writer shares.
 //
-// Most steps are events; one in sixteen is a stroke (1 to 32 motion events along a straight
-// line, as a mouse sends them), one in sixteen a frame. An input ends after 1000 steps, or
-// before a frame that would take its frames past 2^21 pixels, two frames of the program's
-// window, which bounds what a large input costs.
+// An input ends after 1000 steps, or before a frame that would take its frames past 2^21
+// pixels, two frames of the program's window, which bounds what a large input costs.
 //
 // Beside the sanitizers and the board's own bounds assertions, a model of the view's mouse
 // mapping checks every event: a motion during a drag writes exactly the cell under the pointer
@@ -43,8 +38,7 @@
 #include "loaded_sdl.hpp"
 #include "require.hpp"
 #include "tally.hpp"
-
-#include <fuzzer/FuzzedDataProvider.h>
+#include "view_input.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -65,18 +59,6 @@ using game::Cell;
 // Events handed to the view and the keyboard handler, frames drawn, and those of them read
 // back and compared.
 Tally<3> tally({"events", "frames", "frames_compared"});
-
-// The sizes an input works at: the largest window and board side, and how far from the
-// window's corner positions and sizes mostly lie.
-struct Scale {
-    int windowWidth;
-    int windowHeight;
-    std::int32_t boardSide;
-    std::int32_t reach;
-};
-
-constexpr Scale smallScale{64, 64, 24, 128};
-constexpr Scale largeScale{1600, 1000, 300, 2048};
 
 // Colours as read back in SDL_PIXELFORMAT_RGB888, the format of the dummy driver's window
 // surface, which SDL then copies as it is: 0x00RRGGBB.
@@ -280,78 +262,51 @@ std::optional<std::size_t> firstDifference(const std::vector<Cell>& found,
     return i;
 }
 
-// Whether an input is large: the top byte of its FNV-1a hash is 0, for one input in 256.
-bool isLarge(const std::uint8_t* data, std::size_t size)
+// The event that `event` describes, for the window `windowId` where it names the fuzzer's own.
+// The fields the view and the keyboard handler read come from the input, the others are zero,
+// except in an event of any type, where every byte does.
+SDL_Event eventOf(const fuzz::Event& event, std::uint32_t windowId)
 {
-    std::uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i)
-        hash = (hash ^ data[i]) * 16777619u;
-    return hash >> 24 == 0;
-}
-
-// A coordinate or size: anywhere in 32 bits, or near the window so that it can hit the board.
-std::int32_t anyPosition(FuzzedDataProvider& in, const Scale& scale)
-{
-    return in.ConsumeBool() ? in.ConsumeIntegral<std::int32_t>()
-                            : in.ConsumeIntegralInRange<std::int32_t>(-scale.reach / 32,
-                                                                      scale.reach);
-}
-
-// Our window's id, or any other.
-std::uint32_t anyWindowId(FuzzedDataProvider& in, std::uint32_t windowId)
-{
-    return in.ConsumeBool() ? windowId : in.ConsumeIntegral<std::uint32_t>();
-}
-
-// An event of one of the kinds the view or the keyboard handler act on, or of any type with
-// every byte drawn from the input.
-SDL_Event anyEvent(FuzzedDataProvider& in, std::uint32_t windowId, const Scale& scale)
-{
+    using Type = fuzz::Event::Type;
     SDL_Event ev;
     std::memset(&ev, 0, sizeof ev);
-    switch (in.ConsumeIntegralInRange(0, 6)) {
-    case 0:
-    case 1:
+    const std::uint32_t window = event.ownWindow ? windowId : event.windowId;
+    switch (event.type) {
+    case Type::motion:
         ev.type = SDL_MOUSEMOTION;
-        ev.motion.windowID = anyWindowId(in, windowId);
-        ev.motion.x = anyPosition(in, scale);
-        ev.motion.y = anyPosition(in, scale);
+        ev.motion.windowID = window;
+        ev.motion.x = event.x;
+        ev.motion.y = event.y;
         break;
-    case 2:
-        ev.type = in.ConsumeBool() ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        ev.button.windowID = anyWindowId(in, windowId);
-        ev.button.button = in.ConsumeIntegral<std::uint8_t>();
-        ev.button.x = anyPosition(in, scale);
-        ev.button.y = anyPosition(in, scale);
+    case Type::button:
+        ev.type = event.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        ev.button.windowID = window;
+        ev.button.button = event.button;
+        ev.button.x = event.x;
+        ev.button.y = event.y;
         break;
-    case 3:
+    case Type::window:
         ev.type = SDL_WINDOWEVENT;
-        ev.window.windowID = anyWindowId(in, windowId);
-        ev.window.event = in.ConsumeBool() ? std::uint8_t{SDL_WINDOWEVENT_SIZE_CHANGED}
-                                           : in.ConsumeIntegral<std::uint8_t>();
-        ev.window.data1 = anyPosition(in, scale);
-        ev.window.data2 = anyPosition(in, scale);
+        ev.window.windowID = window;
+        ev.window.event = event.sizeChanged ? std::uint8_t{SDL_WINDOWEVENT_SIZE_CHANGED}
+                                            : event.windowEvent;
+        ev.window.data1 = event.x;
+        ev.window.data2 = event.y;
         break;
-    case 4: {
-        ev.type = in.ConsumeBool() ? SDL_KEYDOWN : SDL_KEYUP;
-        ev.key.windowID = anyWindowId(in, windowId);
-        static constexpr SDL_Keycode bound[] = {SDLK_SPACE, SDLK_PLUS, SDLK_MINUS,  SDLK_c,
-                                                SDLK_r,     SDLK_q,    SDLK_KP_PLUS};
-        ev.key.keysym.sym = in.ConsumeBool() ? in.PickValueInArray(bound)
-                                             : in.ConsumeIntegral<SDL_Keycode>();
-        ev.key.keysym.mod = in.ConsumeIntegral<std::uint16_t>();
+    case Type::key:
+        ev.type = event.down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.windowID = window;
+        ev.key.keysym.sym = event.boundKey ? fuzz::boundKeys[event.keyIndex] : event.key;
+        ev.key.keysym.mod = event.modifiers;
         break;
-    }
-    case 5:
+    case Type::quit:
         ev.type = SDL_QUIT;
         break;
-    default: {
+    case Type::raw:
         // Any type at all, known or not, with whatever the bytes say in every field.
-        const std::vector<std::uint8_t> raw = in.ConsumeBytes<std::uint8_t>(sizeof ev);
-        if (!raw.empty())
-            std::memcpy(&ev, raw.data(), raw.size());
+        if (!event.bytes.empty())
+            std::memcpy(&ev, event.bytes.data(), event.bytes.size());
         break;
-    }
     }
     return ev;
 }
@@ -382,11 +337,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const Scale& scale = isLarge(data, size) ? largeScale : smallScale;
-    FuzzedDataProvider in(data, size);
-    const int windowWidth = in.ConsumeIntegralInRange(1, scale.windowWidth);
-    const int windowHeight = in.ConsumeIntegralInRange(1, scale.windowHeight);
-    SDL_Window* window = sdl::createWindow("fuzz", 0, 0, windowWidth, windowHeight,
+    const fuzz::ViewInput input = fuzz::readViewInput(data, size);
+    SDL_Window* window = sdl::createWindow("fuzz", 0, 0, input.windowWidth, input.windowHeight,
                                            SDL_WINDOW_RESIZABLE);
     const std::uint32_t windowId = sdl::getID(window);
     sdlui::GameView view(window);
@@ -399,13 +351,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sdl::getOutputSize(renderer(), &model.w, &model.h);
 
     app::State state;
-    const auto newBoards = [&] {
-        const std::int32_t width = in.ConsumeIntegralInRange(0, scale.boardSide);
-        const std::int32_t height = in.ConsumeIntegralInRange(0, scale.boardSide);
-        state.game = game::createGameData(width, height, false);
-        state.next = game::createGameData(width, height, false);
+    const auto newBoards = [&](const fuzz::Size& boards) {
+        state.game = game::createGameData(boards.width, boards.height, false);
+        state.next = game::createGameData(boards.width, boards.height, false);
     };
-    newBoards();
+    newBoards(input.boards);
 
     // Hands one event to the view, then to the keyboard handler, as the event loop does, and
     // checks what the view wrote against the model. The cells before and the cells expected
@@ -484,10 +434,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     deliverQueued();
     std::int64_t pixelsLeft = std::int64_t{1} << 21;
-    for (int step = 0; step < 1000 && in.remaining_bytes() > 0; ++step) {
-        switch (in.ConsumeIntegralInRange(0, 31)) {
-        case 28:
-        case 29: { // a frame, then a generation unless paused, as the program's frame task does
+    for (const fuzz::Step& step : input.steps) {
+        using Type = fuzz::Step::Type;
+        switch (step.type) {
+        case Type::frame: { // then a generation unless paused, as the program's frame task does
             const auto drawnAt = outputSize();
             pixelsLeft -= std::int64_t{drawnAt.first} * drawnAt.second;
             if (pixelsLeft < 0)
@@ -500,13 +450,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             deliverQueued();
             break;
         }
-        case 26:
-        case 27: { // a stroke: the motion events of the pointer moving along a straight line
-            const std::int64_t x0 = anyPosition(in, scale);
-            const std::int64_t y0 = anyPosition(in, scale);
-            const std::int64_t x1 = anyPosition(in, scale);
-            const std::int64_t y1 = anyPosition(in, scale);
-            const int moves = in.ConsumeIntegralInRange(1, 32);
+        case Type::stroke: { // the motion events of the pointer moving along a straight line
+            const std::int64_t x0 = step.fromX;
+            const std::int64_t y0 = step.fromY;
+            const std::int64_t x1 = step.toX;
+            const std::int64_t y1 = step.toY;
+            const int moves = step.moves;
             for (int move = 1; move <= moves; ++move) {
                 SDL_Event ev;
                 std::memset(&ev, 0, sizeof ev);
@@ -518,16 +467,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        case 30: // boards of another size: the next frame draws them
-            newBoards();
+        case Type::boards: // the next frame draws them
+            newBoards(step.boards);
             break;
-        case 31: // a live cell somewhere on the current board
+        case Type::liveCell: // read only for boards of at least one cell
             if (state.game.width > 0 && state.game.height > 0)
-                state.game(in.ConsumeIntegralInRange(0, state.game.width - 1),
-                           in.ConsumeIntegralInRange(0, state.game.height - 1)) = true;
+                state.game(step.col, step.row) = true;
             break;
-        default:
-            deliver(anyEvent(in, windowId, scale));
+        case Type::event:
+            deliver(eventOf(step.event, windowId));
             break;
         }
     }

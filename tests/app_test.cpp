@@ -204,6 +204,47 @@ testing::AssertionResult sameState(const app::State& expected, const app::State&
 
 } // namespace
 
+// The program's fixed numbers, each against its value. The checks that run the whole program
+// read these numbers from the program itself, so that they follow it: this is where they are
+// pinned.
+TEST(app, programNumbersHaveTheirFixedValues)
+{
+    const auto size = [](std::int64_t width, std::int64_t height) {
+        std::ostringstream text;
+        text << width << " x " << height;
+        return text.str();
+    };
+    const auto colour = [](SDL_Color c) {
+        std::ostringstream text;
+        text << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a);
+        return text.str();
+    };
+    // The delay a thread's event loop starts with.
+    std::uint32_t firstDelay = 0;
+    onFreshThread([&] { firstDelay = eventloop::delay; });
+    const std::int64_t pitch = sdlui::minimumPitch;
+
+    struct Case {
+        const char* number;
+        std::string expected;
+        std::string actual;
+    };
+    const Case cases[] = {
+        {"window title", "SDL Test", app::windowTitle},
+        {"first window size", "1280 x 720", size(app::windowWidth, app::windowHeight)},
+        {"board size", "192 x 108", size(game::boardWidth, game::boardHeight)},
+        {"background colour", "0, 0, 0, 0", colour(sdlui::backgroundColour)},
+        {"live cell colour", "255, 0, 0, 0", colour(sdlui::liveCellColour)},
+        {"grid line colour", "0, 0, 65, 0", colour(sdlui::gridLineColour)},
+        {"smallest pitch", "4", std::to_string(pitch)},
+        {"smallest window", "768 x 432",
+         size(pitch * game::boardWidth, pitch * game::boardHeight)},
+        {"first delay in milliseconds", "50", std::to_string(firstDelay)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.actual) << c.number;
+}
+
 TEST(app, plusRaisesBelowOneHundredAndMinusLowersToOne)
 {
     struct Case {

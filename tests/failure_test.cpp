@@ -52,6 +52,16 @@ struct TemplateRaiser {
     [[gnu::noinline]] TemplateRaiser() { throw Derived(); }
 };
 
+// A function named as its namespace reads like a constructor in a trace, like the frames that
+// make a failure; only its name as the compiler gives it where it raises, with a result type,
+// tells that it raised.
+namespace raise {
+[[gnu::noinline]] int raise()
+{
+    throw Derived();
+}
+} // namespace raise
+
 } // namespace traced
 
 namespace {
@@ -193,6 +203,7 @@ TEST(failure, callTraceStartsWhereTheFailureWasRaisedWithReadableNames)
          traceOf<traced::Derived>([] { traced::Raiser(std::string("text")); })},
         {"traced::TemplateRaiser<int>::TemplateRaiser()",
          traceOf<traced::Derived>([] { traced::TemplateRaiser<int>(); })},
+        {"traced::raise::raise()", traceOf<traced::Derived>(traced::raise::raise)},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.frames.empty()) << c.function;

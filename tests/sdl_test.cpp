@@ -909,6 +909,16 @@ TEST(sdl, libraryFileCutShortIsAFailedCandidateAndTheLoaderJudgesTheRest)
     for (const std::uint64_t length : {4096u, 100000u, 1000000u})
         cases.push_back({"cut at " + std::to_string(length), cutAt(length), Outcome::cutShort,
                          cutShort(length, "to byte " + std::to_string(firstCutAt(length)))});
+    // The program headers themselves, which the loader reads before any segment.
+    ElfW(Ehdr) header;
+    std::memcpy(&header, library.data(), sizeof header);
+    const std::uint64_t headersEnd =
+        header.e_phoff + std::uint64_t(header.e_phnum) * sizeof(ElfW(Phdr));
+    // Halfway through the second program header.
+    const std::uint64_t insideHeaders = header.e_phoff + sizeof(ElfW(Phdr)) * 3 / 2;
+    ASSERT_LT(insideHeaders, headersEnd);
+    cases.push_back({"cut inside the program headers", cutAt(insideHeaders), Outcome::cutShort,
+                     cutShort(insideHeaders, "to byte " + std::to_string(headersEnd))});
     const std::uint64_t insideLast = last.offset + last.size / 2;
     cases.push_back({"cut inside the last loadable segment", cutAt(insideLast),
                      Outcome::cutShort,
