@@ -8,8 +8,6 @@ buffer and the pitch are in device pixels.
     layout.expect_largest_board(page, numbers)     raises checks.Failure with what is wrong
 """
 
-import math
-
 import checks
 import picture
 
@@ -54,6 +52,15 @@ def look(page):
     return page.script(LOOK)
 
 
+def grain(ratio):
+    """The least whole number of page pixels that is a whole number of device pixels at `ratio`
+    (1 at a whole ratio, 8 at 2.625), up to 16; 1 where there is none."""
+    for length in range(1, 17):
+        if abs(length * ratio - round(length * ratio)) < 1e-6:
+            return length
+    return 1
+
+
 def _overlap(a, b):
     """Whether two boxes (left, top, width, height) share more than an edge."""
     return (min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0]) > 0.01
@@ -77,11 +84,12 @@ def expect_largest_board(page, numbers, what=""):
     if pitch < numbers.minimum_pitch:
         raise checks.Failure(f"a pitch of {pitch}, below the smallest", say)
     board = (columns * pitch, rows * pitch)
-    # The canvas is the board: exactly where the board is a whole number of page pixels, and
-    # otherwise at most a page pixel more, as whole page pixels must make it.
+    # The canvas is the board: exactly where the board is a whole number of grains, and
+    # otherwise less than a grain more, as whole grains must make it.
+    step = grain(ratio)
     for size, cells, name in ((buffer[0], board[0], "width"), (buffer[1], board[1], "height")):
-        exact = (cells / ratio).is_integer()
-        if size < cells or (exact and size != cells) or size - cells >= math.ceil(ratio):
+        exact = (cells / ratio / step).is_integer()
+        if size < cells or (exact and size != cells) or size - cells >= step * ratio:
             raise checks.Failure(f"a drawing buffer {name} of {size} for a board of {cells}", say)
     box = facts["canvas"]
     for size, shown, name in ((buffer[0], box[2], "width"), (buffer[1], box[3], "height")):
@@ -89,8 +97,8 @@ def expect_largest_board(page, numbers, what=""):
             raise checks.Failure(f"the canvas's {name} of {shown} page pixels shows {shown * ratio}"
                                  f" device pixels of a drawing buffer of {size}", say)
     width, height = facts["stageWidth"], facts["viewport"][1] - facts["barBottom"]
-    # At a ratio that is not whole, whole page pixels can take a few more than the board.
-    larger, room = pitch + 1, 0 if float(ratio).is_integer() else 3
+    # Whole grains can take up to a grain more than the board.
+    larger, room = pitch + 1, step
     if columns * larger / ratio + room <= width and rows * larger / ratio + room <= height:
         raise checks.Failure(f"a pitch of {pitch} where {larger} fits {width} x {height} page "
                              f"pixels", say)

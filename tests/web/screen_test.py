@@ -4,7 +4,8 @@ device pixel ratio, with touch and a mobile browser where it has them. Every pic
 device pixels against the picture model (../e2e/picture.py) with the program's numbers: the
 board in whole device pixels per cell, square, wholly in view and in the way of nothing; a
 finger that draws and erases; the buttons for fingers; the WebGL context lost and given back;
-the program without WebGL; the keyboard with Tab; the pace on a phone. One browser serves all
+the mouse at several ratios; the program without WebGL; the keyboard with Tab; the pace on a
+phone. One browser serves all
 the screens; each check opens the page afresh on the screen it needs.
 
 Usage: screen_test.py SITE_FOLDER [CHECK...], CHECK naming test methods (say
@@ -91,6 +92,8 @@ class ScreenTest(unittest.TestCase):
         self.page.emulate_screen(width, height, ratio, touch)
         self.page.open(before_start)
         self.assertEqual(self.page.state(), "running", self.page.console())
+        self.assertEqual((self.page.viewport_size(), self.page.device_pixel_ratio()),
+                         ((width, height), ratio), "the screen")
 
     def pitch(self):
         return picture.pitch(NUMBERS, *self.page.canvas_size())
@@ -128,6 +131,21 @@ class ScreenTest(unittest.TestCase):
                 facts = layout.expect_largest_board(self.page, NUMBERS, screen[0])
                 print(f"{screen[0]}: a pitch of {self.pitch()[0]} device pixels, canvas "
                       f"{facts['buffer'][0]} x {facts['buffer'][1]}")
+
+    def test_mouse_at_ratios(self):
+        """At each ratio a mouse drag along row 50 over columns 20 to 60, through the middles of
+        cells, draws exactly those 41 cells: the pointer reaches the program in device pixels."""
+        page = self.page
+        row = [(col, 50) for col in range(20, 61)]
+        for screen in (("at 1.5", 1000, 600, 1.5, False), ("at 2", 700, 500, 2, False),
+                       ("at 2.625", 600, 450, 2.625, False), ("at 3", 500, 400, 3, False)):
+            with self.subTest(screen=screen[0]):
+                self.open_on(screen)
+                pitch = self.pitch()
+                # The press itself draws nothing, so it is made in the cell before the row.
+                page.drag([picture.cell_centre(pitch, cell) for cell in [(19, 50)] + row])
+                self.expect_board(f"{screen[0]}, a drag at a pitch of {pitch}",
+                                  picture.board_of(NUMBERS, row))
 
     def test_turning_and_resizing(self):
         """Turning the phone and resizing the window re-scale the same board by the same rule;
@@ -174,11 +192,11 @@ class ScreenTest(unittest.TestCase):
         pitch = self.pitch()
         drawn = [(100, 50), (101, 50), (last_col, 0), (last_col, 60), (last_col, last_row),
                  (0, last_row), (90, last_row)]
-        centres = [picture.cell_centre(pitch, cell) for cell in drawn]
-        page.touch_down(centres[0])
-        self.expect_board("the grid while a finger is down",
-                          picture.board_of(NUMBERS, drawn[:1]), grid=True)
-        page.touch_move_through(centres[1:])
+        # A finger going down draws nothing yet: it goes down in a cell left empty.
+        page.touch_down(picture.cell_centre(pitch, (99, 50)))
+        self.expect_board("the grid while a finger is down", picture.board_of(NUMBERS, []),
+                          grid=True)
+        page.touch_move_through([picture.cell_centre(pitch, cell) for cell in drawn])
         page.touch_up()
         self.expect_board("the cells a finger drew", picture.board_of(NUMBERS, drawn))
         self.assertEqual(self.scroll(), (0, 0, 1), "a finger on the board scrolled or zoomed")
@@ -191,14 +209,14 @@ class ScreenTest(unittest.TestCase):
         self.assertNotEqual(erase.value_of_css_property("background-color"), off_colour,
                             "Erase shows that it is on")
         erased = [(101, 50), (last_col, last_row), (0, last_row)]
-        page.touch_drag([picture.cell_centre(pitch, cell) for cell in erased])
+        page.touch_drag([picture.cell_centre(pitch, cell) for cell in [(99, 50)] + erased])
         kept = [cell for cell in drawn if cell not in erased]
         self.expect_board("the cells left after a finger with Erase on",
                           picture.board_of(NUMBERS, kept))
         page.tap(erase)
         self.assertEqual(erase.value_of_css_property("background-color"), off_colour,
                          "Erase shows that it is off")
-        page.touch_drag([picture.cell_centre(pitch, (5, 5))])
+        page.touch_drag([picture.cell_centre(pitch, cell) for cell in ((4, 5), (5, 5))])
         self.expect_board("a finger draws again with Erase off",
                           picture.board_of(NUMBERS, kept + [(5, 5)]))
         self.assertEqual(self.scroll(), (0, 0, 1), "a finger on the board scrolled or zoomed")
@@ -254,9 +272,12 @@ class ScreenTest(unittest.TestCase):
 
     def test_keyboard(self):
         """The canvas has the focus at the start; Tab goes through the buttons, which Enter
-        presses; after a click on the board every key works; Space scrolls nothing."""
+        presses; after a click on the board every key works; Space scrolls nothing, on a page
+        that scrolls to the how-to-play below the board."""
         page = self.page
-        self.open_on(DESKTOP)
+        self.open_on(SCREENS[-1])
+        self.assertGreater(page.script("return document.documentElement.scrollHeight;"),
+                           SCREENS[-1][2], "a page that scrolls")
         self.assertEqual(self.focused(), "canvas", "the focus at the start")
         names = []
         for _ in range(5):
