@@ -89,6 +89,9 @@ class ScreenTest(unittest.TestCase):
     def open_on(self, screen, before_start=None):
         """Opens the page afresh on `screen`, a row of SCREENS."""
         _, width, height, ratio, touch = screen
+        # Away from the page first: a mobile browser widens the viewport of a page wider than
+        # the screen, as the last screen's page can be on this one.
+        self.page.driver.get("about:blank")
         self.page.emulate_screen(width, height, ratio, touch)
         self.page.open(before_start)
         self.assertEqual(self.page.state(), "running", self.page.console())
@@ -160,12 +163,13 @@ class ScreenTest(unittest.TestCase):
                 page.wait_for_frames(2)
                 layout.expect_largest_board(page, NUMBERS, f"{width} x {height} at {ratio}")
                 self.expect_board(f"the board at a pitch of {self.pitch()}", board)
-        page.emulate_screen(200, 300, 3, True)
+        # In a desktop browser's window: a mobile browser would zoom out to the wider page.
+        page.emulate_screen(300, 250, 2, False)
         page.wait_for_frames(2)
         smallest = (NUMBERS.minimum_pitch * NUMBERS.board_width,
                     NUMBERS.minimum_pitch * NUMBERS.board_height)
         self.assertEqual(page.canvas_size(), smallest, "below the smallest window")
-        self.assertGreater(page.script("return document.documentElement.scrollWidth;"), 200,
+        self.assertGreater(page.script("return document.documentElement.scrollWidth;"), 300,
                            "the page scrolls to the board")
         self.assertEqual(page.state(), "running", page.console())
 
