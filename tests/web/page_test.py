@@ -188,16 +188,14 @@ class PageTest(unittest.TestCase):
 
     def test_mouse_drags(self):
         """A left drag draws exactly the cells it moves over, the grid showing while the button
-        is held; a right drag erases them the same way. Moves right of and below the board, off
-        the canvas, change nothing."""
+        is held; a right drag erases them the same way. The canvas is exactly the board, so no
+        strip of it lies outside the board."""
         page = self.page
         page.open()
         pitch = self.pitch()
         last_col, last_row = NUMBERS.board_width - 1, NUMBERS.board_height - 1
         drawn = [(0, 0), (1, 0), (2, 1), (40, 30), (41, 30), (last_col, 5), (7, last_row),
                  (last_col, last_row)]
-        outside = [(pitch[0] * NUMBERS.board_width + 2, 10),
-                   (10, pitch[1] * NUMBERS.board_height + 2)]
         erased = [(1, 0), (41, 30), (last_col, last_row)]
         centres = {cell: picture.cell_centre(pitch, cell) for cell in drawn}
 
@@ -206,7 +204,7 @@ class PageTest(unittest.TestCase):
         page.hold((x - 1, y - 1))
         self.expect_board("the grid while the left button is held",
                           picture.board_of(NUMBERS, []), grid=True)
-        page.move_through([centres[cell] for cell in drawn] + outside)
+        page.move_through([centres[cell] for cell in drawn])
         self.expect_board("the cells drawn, the button still held",
                           picture.board_of(NUMBERS, drawn), grid=True)
         page.release()
@@ -217,7 +215,7 @@ class PageTest(unittest.TestCase):
         page.hold((x - 1, y - 1), "right")
         self.expect_board("the grid while the right button is held",
                           picture.board_of(NUMBERS, drawn), grid=True)
-        page.move_through([centres[cell] for cell in erased] + outside)
+        page.move_through([centres[cell] for cell in erased])
         page.release()
         kept = [cell for cell in drawn if cell not in erased]
         self.expect_board("the cells left after a right drag", picture.board_of(NUMBERS, kept))
