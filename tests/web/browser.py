@@ -4,8 +4,10 @@ cannot do, the Chrome DevTools Protocol), and the user's part: keys, buttons, mo
 drags, the window's size, and the canvas's picture.
 
 Positions on the canvas are its own pixels, (0, 0) at its top-left corner: the page keeps one
-canvas pixel to one pixel of the page. A page is a window to the shared checks of ../e2e/
-(checks.py): its `grab` gives the canvas's picture as the picture model (picture.py) takes it.
+canvas pixel to one device pixel of the screen, which `emulate_screen` makes a phone's, a
+tablet's or a high-density display's. A page is a window to the shared checks of ../e2e/
+(checks.py): its `grab` gives the canvas's picture, in device pixels, as the picture model
+(picture.py) takes it.
 
     with browser.session(site_folder, numbers.window_title) as page:
         page.open()
@@ -40,8 +42,9 @@ MOUSE_BUTTONS = {"left": 1, "right": 2, "middle": 4}
 # The viewport a session starts with: the page then has a canvas of 1264 x 852 pixels.
 VIEWPORT = (1600, 900)
 
-# Counts the frames the page draws: SDL's renderer clears the canvas once for each, and the
-# program draws one frame each turn of its loop. Put into the page before its own scripts run.
+# Counts the frames the page draws: SDL's renderer clears the canvas once for each with WebGL,
+# and without it puts each frame's picture on a 2-D canvas; the program draws one frame each
+# turn of its loop. Put into the page before its own scripts run.
 FRAME_COUNTER = """
 window.lifeTestFrames = 0;
 for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
@@ -53,6 +56,11 @@ for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingConte
     return clear.call(this, mask);
   };
 }
+const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
+  window.lifeTestFrames += 1;
+  return putImageData.apply(this, rest);
+};
 """
 
 
@@ -203,6 +211,9 @@ class Page:
     def viewport_size(self):
         return tuple(self.script("return [window.innerWidth, window.innerHeight];"))
 
+    def device_pixel_ratio(self):
+        return self.script("return window.devicePixelRatio;")
+
     def grab(self):
         """The canvas as the page shows it, as a numpy array of rows of (red, green, blue)
         bytes. Where the canvas lies partly outside the viewport, the page is scrolled to show
@@ -221,11 +232,23 @@ class Page:
         if width > viewport[0] or height > viewport[1]:
             raise ValueError(f"a canvas of {width} x {height} cannot be seen whole in a viewport "
                              f"of {viewport[0]} x {viewport[1]}")
-        # The clip is in the page's coordinates, the scrolled part included.
+        # The clip is in the page's coordinates, the scrolled part included, and the picture
+        # comes in device pixels, which a picture of the page's pixels would blur: the clip's
+        # edges are put on the device pixels nearest the canvas's, or the browser would
+        # resample the screen to fit a clip that starts or ends within a device pixel.
+        ratio = self.device_pixel_ratio()
+        device = [round(value * ratio) for value in (left, top, left + width, top + height)]
         shot = self.cdp("Page.captureScreenshot", format="png", fromSurface=True,
-                        clip={"x": left, "y": top, "width": width, "height": height,
-                              "scale": 1})
-        return picture.read_png(io.BytesIO(base64.b64decode(shot["data"])))
+                        clip={"x": device[0] / ratio, "y": device[1] / ratio,
+                              "width": (device[2] - device[0]) / ratio,
+                              "height": (device[3] - device[1]) / ratio, "scale": 1})
+        taken = picture.read_png(io.BytesIO(base64.b64decode(shot["data"])))
+        expected = (device[3] - device[1], device[2] - device[0])
+        if taken.shape[:2] != expected:
+            raise ValueError(f"a screenshot of {taken.shape[1]} x {taken.shape[0]} pixels of a "
+                             f"canvas of {width} x {height} page pixels at a device pixel ratio "
+                             f"of {ratio}: not in device pixels")
+        return taken
 
     # --- Input -----------------------------------------------------------------------------
 
@@ -273,13 +296,53 @@ class Page:
         each delivered before the next, and lifts it at the last. SDL takes a finger's place as
         a fraction of the canvas's size and back, in single precision, which can land a pixel
         short of where the finger is: aim at the middles of cells, not at their edges."""
+        self.touch_down(points[0])
+        self.touch_move_through(points[1:])
+        self.touch_up()
+
+    def touch_down(self, point):
+        """Puts a finger on `point` (canvas pixels) and keeps it there; touch_up lifts it."""
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-        positions = [self._on_page(point) for point in points]
-        self._touch("touchStart", positions[0])
-        for position in positions[1:]:
-            self._touch("touchMove", position)
+        self._touch("touchStart", self._on_page(point))
+        self.next_browser_frame()
+
+    def touch_move_through(self, points):
+        """Moves the finger that is down through `points`, each delivered before the next."""
+        for point in points:
+            self._touch("touchMove", self._on_page(point))
             self.next_browser_frame()
+
+    def touch_up(self):
         self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.next_browser_frame()
+
+    def tap(self, element):
+        """Touches the middle of a page's `element` (a WebElement) with a finger and lifts it."""
+        box = self.script("const r = arguments[0].getBoundingClientRect();"
+                          "return [r.left + r.width / 2, r.top + r.height / 2];", element)
+        self._touch("touchStart", box)
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.next_browser_frame()
+
+    def emulate_screen(self, width, height, ratio, touch):
+        """Makes the page's viewport `width` × `height` page pixels on a screen of `ratio`
+        device pixels to each, a phone's or tablet's (a touch screen, a mobile browser) for
+        `touch`; reload the page for it to start so. end_emulation goes back to the desktop."""
+        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                 deviceScaleFactor=ratio, mobile=touch)
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
+        # A mobile browser lays out a document that does not say its viewport's width, such as
+        # the blank one before the page, 980 pixels wide.
+        self.wait_until(lambda: self.device_pixel_ratio() == ratio
+                        and (self.viewport_size() == (width, height)
+                             or not self.script("return document.querySelector("
+                                                "'meta[name=viewport]');")), 30,
+                        f"a viewport of {width} x {height} at a ratio of {ratio}")
+        self.next_browser_frame()
+
+    def end_emulation(self):
+        self.cdp("Emulation.clearDeviceMetricsOverride")
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
 
     def resize_viewport(self, width, height):
         """Resizes the browser window so that the page gets `width` × `height` pixels, and
@@ -310,8 +373,11 @@ class Page:
         return "\n".join(entry["message"] for entry in self.driver.get_log("browser"))
 
     def _on_page(self, point):
-        left, top, _, _ = self.canvas_box()
-        return left + point[0], top + point[1]
+        """A point on the canvas, in its pixels, in the viewport's page pixels."""
+        left, top, ratio = self.script(
+            "const r = document.getElementById('canvas').getBoundingClientRect();"
+            "return [r.left, r.top, window.devicePixelRatio];")
+        return left + point[0] / ratio, top + point[1] / ratio
 
     def _press(self, position, button):
         self._mouse("mouseMoved", position, "none", 0)

@@ -18,6 +18,7 @@ from selenium.webdriver.common.by import By
 
 import browser
 import checks
+import layout
 import picture
 from checks import poll
 
@@ -63,16 +64,14 @@ class PageTest(unittest.TestCase):
     def pitch(self):
         return picture.pitch(NUMBERS, *self.page.canvas_size())
 
-    def assert_canvas_fills_stage(self):
-        """The canvas fills the stage beside the buttons and the help, in whole pixels and no
-        smaller than the minimum, and SDL has made its drawing buffer that size."""
-        stage = self.stage_size()
-        expected = tuple(max(size, minimum)
-                         for size, minimum in zip(stage, self.minimum_size()))
-        box = self.page.canvas_box()
-        self.assertEqual(box[2:], expected, f"canvas box {box} on a stage of {stage}")
-        self.assertEqual(self.page.canvas_size(), expected,
-                         "the drawing buffer against the canvas's size on the page")
+    def bar_height(self):
+        return self.page.script("return document.getElementById('bar').offsetHeight;")
+
+    def assert_canvas_is_largest_board(self):
+        """The canvas is the largest board of square cells that fits the stage beside the
+        buttons and the help, no smaller than the minimum, and SDL has made its drawing buffer
+        that size (layout.py)."""
+        layout.expect_largest_board(self.page, NUMBERS, f"at {self.page.viewport_size()}")
 
     def expect_board(self, what, board, grid=False):
         """The canvas shows, pixel for pixel, `board` (with the grid for `grid`)."""
@@ -139,9 +138,9 @@ class PageTest(unittest.TestCase):
         icon = page.script("return fetch(document.querySelector('link[rel=icon]').href)"
                            ".then(r => [r.status, r.headers.get('Content-Type')]);")
         self.assertEqual(icon, [200, "image/png"], "the favicon")
-        self.assert_canvas_fills_stage()
+        self.assert_canvas_is_largest_board()
         self.assertGreater(self.stage_size()[0], self.minimum_size()[0])
-        # The empty board, the strips right of and below it included.
+        # The empty board.
         self.expect_board("the empty board at start", picture.board_of(NUMBERS, []))
         # The loop draws a frame each turn, and sleeps the first delay in each.
         rate = page.turn_rate()
@@ -150,16 +149,15 @@ class PageTest(unittest.TestCase):
 
     def test_random_and_clear(self):
         """r, then the Random button, fill the board at random, each anew, drawn exactly; the
-        board stays as it is while paused; the Clear button empties it. At the session's
-        viewport the pitch differs across and down, and the board has strips of background
-        right of and below it."""
+        board stays as it is while paused; the Clear button empties it. The cells are square
+        and the canvas is exactly the board."""
         page = self.page
         page.open()
         width, height = page.canvas_size()
         across, down = self.pitch()
-        self.assertNotEqual(across, down, "the pitch at the session's viewport")
-        self.assertGreater(width - across * NUMBERS.board_width, across, "the strip right")
-        self.assertGreater(height - down * NUMBERS.board_height, down, "the strip below")
+        self.assertEqual(across, down, "the pitch at the session's viewport")
+        self.assertEqual((width, height), (across * NUMBERS.board_width,
+                                           down * NUMBERS.board_height), "the canvas's size")
         page.press("r")
         first = self.expect_random_board("after r")
         self.expect_paused("paused after r")
@@ -190,16 +188,14 @@ class PageTest(unittest.TestCase):
 
     def test_mouse_drags(self):
         """A left drag draws exactly the cells it moves over, the grid showing while the button
-        is held; a right drag erases them the same way. Moves in the strips right of and below
-        the board change nothing."""
+        is held; a right drag erases them the same way. The canvas is exactly the board, so no
+        strip of it lies outside the board."""
         page = self.page
         page.open()
         pitch = self.pitch()
         last_col, last_row = NUMBERS.board_width - 1, NUMBERS.board_height - 1
         drawn = [(0, 0), (1, 0), (2, 1), (40, 30), (41, 30), (last_col, 5), (7, last_row),
                  (last_col, last_row)]
-        strips = [(pitch[0] * NUMBERS.board_width + 2, 10),
-                  (10, pitch[1] * NUMBERS.board_height + 2)]
         erased = [(1, 0), (41, 30), (last_col, last_row)]
         centres = {cell: picture.cell_centre(pitch, cell) for cell in drawn}
 
@@ -208,7 +204,7 @@ class PageTest(unittest.TestCase):
         page.hold((x - 1, y - 1))
         self.expect_board("the grid while the left button is held",
                           picture.board_of(NUMBERS, []), grid=True)
-        page.move_through([centres[cell] for cell in drawn] + strips)
+        page.move_through([centres[cell] for cell in drawn])
         self.expect_board("the cells drawn, the button still held",
                           picture.board_of(NUMBERS, drawn), grid=True)
         page.release()
@@ -219,26 +215,25 @@ class PageTest(unittest.TestCase):
         page.hold((x - 1, y - 1), "right")
         self.expect_board("the grid while the right button is held",
                           picture.board_of(NUMBERS, drawn), grid=True)
-        page.move_through([centres[cell] for cell in erased] + strips)
+        page.move_through([centres[cell] for cell in erased])
         page.release()
         kept = [cell for cell in drawn if cell not in erased]
         self.expect_board("the cells left after a right drag", picture.board_of(NUMBERS, kept))
 
     def test_touch_drag(self):
-        """A finger draws as the left button does: it goes down in the strip right of the
-        board, where there is no cell, and moves through the middles of cells."""
+        """A finger draws as the left button does: it goes down in the middle of a cell, which
+        going down does not draw, and moves through the middles of others."""
         page = self.page
         page.open()
         pitch = self.pitch()
         cells = [(5, 5), (6, 5), (7, 6), (100, 50), (NUMBERS.board_width - 1, 20)]
-        start = (pitch[0] * NUMBERS.board_width + 2, 10)
-        page.touch_drag([start] + [picture.cell_centre(pitch, cell) for cell in cells])
+        page.touch_drag([picture.cell_centre(pitch, cell) for cell in [(4, 5)] + cells])
         self.expect_board("the cells a finger drew", picture.board_of(NUMBERS, cells))
 
     def test_canvas_follows_window(self):
-        """The canvas fills the stage as the browser window changes, and the same board is
-        drawn exactly at each new size, at its own pitch; below the minimum the canvas keeps
-        the minimum size, where the page scrolls."""
+        """The canvas is the largest board that fits as the browser window changes, and the
+        same board is drawn exactly at each new size, at its own pitch; below the minimum the
+        canvas keeps the minimum size, where the page scrolls."""
         page = self.page
         page.open()
         page.press("r")
@@ -247,15 +242,14 @@ class PageTest(unittest.TestCase):
             with self.subTest(viewport=viewport):
                 page.resize_viewport(*viewport)
                 page.wait_for_frames(2)
-                self.assert_canvas_fills_stage()
+                self.assert_canvas_is_largest_board()
                 self.expect_board(f"the board at a pitch of {self.pitch()} on a canvas of "
                                   f"{page.canvas_size()}", board)
-        # Below the minimum both ways: the canvas is larger than the stage, yet fits the
-        # viewport, where the page scrolls to it.
+        # Below the minimum: the canvas is larger than the space the buttons leave, yet fits
+        # the viewport, where the page scrolls to it.
         page.resize_viewport(1100, 460)
         page.wait_for_frames(2)
-        self.assertLess(self.stage_size()[0], self.minimum_size()[0])
-        self.assertLess(self.stage_size()[1], self.minimum_size()[1])
+        self.assertLess(page.viewport_size()[1] - self.bar_height(), self.minimum_size()[1])
         self.assertEqual(page.canvas_size(), self.minimum_size(), "below the minimum size")
         self.expect_board("the board at the smallest pitch", board)
         # And in the narrow layout, where the canvas is larger than the viewport.

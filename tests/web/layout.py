@@ -1,0 +1,119 @@
+"""How the page lays out the board on a screen, as the browser checks see it: the facts of one
+look at the page (`look`), and the check that the canvas is the largest board that fits the
+space the buttons leave, in whole device pixels per cell, square, and in the way of nothing
+(`expect_largest_board`). Sizes on the page are in page (CSS) pixels; the canvas's drawing
+buffer and the pitch are in device pixels.
+
+    facts = layout.look(page)
+    layout.expect_largest_board(page, numbers)     raises checks.Failure with what is wrong
+"""
+
+import checks
+import picture
+
+# One look at the page: the viewport and how far it scrolls, the canvas's box and drawing
+# buffer, the space the buttons leave for the board, the boxes of the buttons and the help,
+# and what the page shows on top at points spread over the canvas.
+LOOK = """
+const canvas = document.getElementById('canvas');
+const box = (element) => {
+  const r = element.getBoundingClientRect();
+  return [r.left, r.top, r.width, r.height];
+};
+const canvasBox = box(canvas);
+const hits = [];
+for (let i = 0; i <= 8; ++i) {
+  for (let j = 0; j <= 8; ++j) {
+    const x = canvasBox[0] + (canvasBox[2] - 1) * i / 8 + 0.5;
+    const y = canvasBox[1] + (canvasBox[3] - 1) * j / 8 + 0.5;
+    if (x < 0 || y < 0 || x >= window.innerWidth || y >= window.innerHeight)
+      continue;
+    const top = document.elementFromPoint(x, y);
+    hits.push([x, y, top ? (top.id || top.tagName) : null]);
+  }
+}
+return {
+  ratio: window.devicePixelRatio,
+  viewport: [window.innerWidth, window.innerHeight],
+  scroll: [window.scrollX, window.scrollY],
+  scrollWidth: document.documentElement.scrollWidth,
+  canvas: canvasBox,
+  buffer: [canvas.width, canvas.height],
+  stageWidth: document.getElementById('stage').clientWidth,
+  barBottom: document.getElementById('bar').getBoundingClientRect().bottom,
+  bar: box(document.getElementById('bar')),
+  help: box(document.getElementById('help')),
+  hits: hits,
+};
+"""
+
+
+def look(page):
+    return page.script(LOOK)
+
+
+def grain(ratio):
+    """The least whole number of page pixels that is a whole number of device pixels at `ratio`
+    (1 at a whole ratio, 8 at 2.625), up to 16; 1 where there is none."""
+    for length in range(1, 17):
+        if abs(length * ratio - round(length * ratio)) < 1e-6:
+            return length
+    return 1
+
+
+def _overlap(a, b):
+    """Whether two boxes (left, top, width, height) share more than an edge."""
+    return (min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0]) > 0.01
+            and min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1]) > 0.01)
+
+
+def expect_largest_board(page, numbers, what=""):
+    """The canvas is the board at a square pitch of whole device pixels, the largest that fits
+    the width of its column and the height the buttons leave, or the smallest pitch where none
+    fits; its drawing buffer fills its box pixel for pixel; the page is no wider than the screen
+    and nothing of it lies under or over the canvas. Gives the facts it looked at."""
+    facts = look(page)
+    ratio = facts["ratio"]
+    columns, rows = numbers.board_width, numbers.board_height
+    buffer = tuple(facts["buffer"])
+    across, down = picture.pitch(numbers, *buffer)
+    say = f"{what}: {facts}"
+    if across != down:
+        raise checks.Failure(f"cells are not square: a pitch of {across} x {down}", say)
+    pitch = across
+    if pitch < numbers.minimum_pitch:
+        raise checks.Failure(f"a pitch of {pitch}, below the smallest", say)
+    board = (columns * pitch, rows * pitch)
+    # The canvas is the board: exactly where the board is a whole number of grains, and
+    # otherwise less than a grain more, as whole grains must make it.
+    step = grain(ratio)
+    for size, cells, name in ((buffer[0], board[0], "width"), (buffer[1], board[1], "height")):
+        exact = (cells / ratio / step).is_integer()
+        if size < cells or (exact and size != cells) or size - cells >= step * ratio:
+            raise checks.Failure(f"a drawing buffer {name} of {size} for a board of {cells}", say)
+    box = facts["canvas"]
+    for size, shown, name in ((buffer[0], box[2], "width"), (buffer[1], box[3], "height")):
+        if abs(shown * ratio - size) >= 0.5:
+            raise checks.Failure(f"the canvas's {name} of {shown} page pixels shows {shown * ratio}"
+                                 f" device pixels of a drawing buffer of {size}", say)
+    width, height = facts["stageWidth"], facts["viewport"][1] - facts["barBottom"]
+    # Whole grains can take up to a grain more than the board.
+    larger, room = pitch + 1, step
+    if columns * larger / ratio + room <= width and rows * larger / ratio + room <= height:
+        raise checks.Failure(f"a pitch of {pitch} where {larger} fits {width} x {height} page "
+                             f"pixels", say)
+    if pitch > numbers.minimum_pitch or (board[0] / ratio <= width and board[1] / ratio <= height):
+        left, top = box[0] + facts["scroll"][0], box[1] + facts["scroll"][1]
+        if (left < 0 or top < 0 or left + box[2] > facts["viewport"][0] + 0.01
+                or top + box[3] > facts["viewport"][1] + 0.01):
+            raise checks.Failure("the board is not wholly in view", say)
+        if facts["scrollWidth"] > facts["viewport"][0]:
+            raise checks.Failure(f"the page is {facts['scrollWidth']} pixels wide, wider than "
+                                 f"the screen", say)
+    for name in ("bar", "help"):
+        if _overlap(box, facts[name]):
+            raise checks.Failure(f"the canvas and the {name} overlap", say)
+    covered = [hit for hit in facts["hits"] if hit[2] != "canvas"]
+    if covered or not facts["hits"]:
+        raise checks.Failure(f"points of the canvas show something else: {covered}", say)
+    return facts
