@@ -56,21 +56,23 @@ for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingConte
 """
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
     """Serves files with the types browsers insist on (application/wasm above all), silently."""
 
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
-                      ".html": "text/html", ".png": "image/png"}
+                      ".html": "text/html", ".png": "image/png",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, format, *args):
         pass
 
 
 @contextlib.contextmanager
-def served(folder):
-    """Serves `folder` on 127.0.0.1 at a free port; yields the address of its index."""
-    handler = functools.partial(_QuietHandler, directory=folder)
+def served(folder, handler_class=None):
+    """Serves `folder` on 127.0.0.1 at a free port; yields the address of its index.
+    `handler_class`, a subclass of QuietHandler, serves it in a way of the test's own."""
+    handler = functools.partial(handler_class or QuietHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
