@@ -135,8 +135,7 @@ class Page:
         """Loads the page afresh, which starts the program, and waits until its window exists
         and it has drawn two frames. `before_start`, a script, runs in the page before any of
         the page's own."""
-        for identifier in self._scripts:
-            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+        self.remove_scripts()
         self._scripts = [self.cdp("Page.addScriptToEvaluateOnNewDocument",
                                   source=script)["identifier"]
                          for script in (FRAME_COUNTER, before_start) if script]
@@ -148,6 +147,13 @@ class Page:
                             or self.state() != "running", timeout, "the program's window")
         if self.state() == "running":
             self.wait_for_frames(2, timeout)
+
+    def remove_scripts(self):
+        """Takes the scripts that open() put into the page out of the browser, which would
+        otherwise run them in every page it opens after."""
+        for identifier in self._scripts:
+            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+        self._scripts = []
 
     def state(self):
         """The page's state: "loading", "running" (the program is), or "ended"."""

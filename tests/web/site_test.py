@@ -34,19 +34,27 @@ from checks import poll
 SITE = None
 NUMBERS = None
 
-# Makes the WebGL calls that begin each frame throw once the test sets lifeTestBreakWebGL, as a
-# failing graphics driver's would: the error crosses the program and stops it in mid-turn.
-BREAKABLE_WEBGL = """
+# Makes a call of the program's into the browser throw once the test sets lifeTestBreak, as a
+# failing driver's would: the WebGL call that begins each frame, and the clock, which the
+# program reads when a button puts a key press into its queue. The error crosses the program
+# and stops it in mid-turn.
+BREAKABLE = """
 for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
   if (!context)
     continue;
   const clear = context.prototype.clear;
   context.prototype.clear = function (mask) {
-    if (window.lifeTestBreakWebGL)
-      throw new Error('the graphics driver has failed');
+    if (window.lifeTestBreak === 'WebGL')
+      throw new Error('WebGL has failed');
     return clear.call(this, mask);
   };
 }
+const now = performance.now.bind(performance);
+performance.now = () => {
+  if (window.lifeTestBreak === 'clock')
+    throw new Error('the clock has failed');
+  return now();
+};
 """
 
 
@@ -83,6 +91,7 @@ class SiteTest(unittest.TestCase):
             try:
                 yield page
             finally:
+                page.remove_scripts()
                 self.driver.get("about:blank")
                 origin = address.rsplit("/", 1)[0]
                 page.cdp("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
@@ -215,7 +224,8 @@ class SiteTest(unittest.TestCase):
     def test_offline(self):
         """After a first visit, the page plays with its server gone: the service worker keeps
         every file the page loads, in one cache named after the build."""
-        with self.site() as page:
+        with browser.served(SITE) as address:
+            page = browser.Page(self.driver, address, NUMBERS.window_title)
             page.open()
             kept = self.worker_files(page)
             self.assertEqual(len(kept), 1, kept)
@@ -227,16 +237,18 @@ class SiteTest(unittest.TestCase):
                 ".map((name) => name.slice(location.origin.length + 1));")
             self.assertLessEqual({"life.js", "life.wasm", "life.png"}, set(loaded))
             self.assertLessEqual(set(loaded) | {"index.html"}, set(files), "files kept")
-        # The server is gone now.
-        with self.assertRaises(OSError):
-            urllib.request.urlopen(page.address, timeout=5)
-        page.open()
-        self.assertEqual(page.state(), "running", page.console())
-        page.press("r")
-        poll(10, "a random board, offline", checks.shows_random_board(page, NUMBERS))
-        self.driver.get("about:blank")
-        page.cdp("Storage.clearDataForOrigin", origin=page.address.rsplit("/", 1)[0],
-                 storageTypes="all")
+        try:
+            with self.assertRaises(OSError, msg="the server is gone"):
+                urllib.request.urlopen(address, timeout=5)
+            page.open()
+            self.assertEqual(page.state(), "running", page.end_message())
+            page.press("r")
+            poll(10, "a random board, offline", checks.shows_random_board(page, NUMBERS))
+        finally:
+            page.remove_scripts()
+            self.driver.get("about:blank")
+            page.cdp("Storage.clearDataForOrigin", origin=address.rsplit("/", 1)[0],
+                     storageTypes="all")
 
     def test_new_build_replaces_old(self):
         """A new build in the old one's place: the visit after it is known plays the new page,
@@ -263,20 +275,27 @@ class SiteTest(unittest.TestCase):
             shutil.rmtree(folder)
 
     def test_stop_on_an_error(self):
-        """An error the program does not catch stops it in mid-turn: the page shows what it
-        wrote to standard error, the error last, and an exit status, as for a failure."""
-        with self.site() as page:
-            page.open(before_start=BREAKABLE_WEBGL)
-            page.script("Module.printErr('a line on standard error');"
-                        "window.lifeTestBreakWebGL = true;")
-            message = page.wait_for_end()
-            lines = message.splitlines()
-            self.assertEqual(lines[0], "life has stopped on an error (exit status 1):", message)
-            self.assertEqual(lines[1], "a line on standard error", message)
-            self.assertIn("the graphics driver has failed", lines[-1], message)
-            buttons = self.driver.find_elements(By.CSS_SELECTOR, "#bar button")
-            self.assertFalse(any(button.is_enabled() for button in buttons))
-            self.assertEqual(self.driver.title, NUMBERS.window_title, "the title stays")
+        """An error the program does not catch stops it in mid-turn, whether in a turn of its
+        loop (a frame) or in a call from the page (a button): the page shows what it wrote to
+        standard error, the error last, and an exit status, as for a failure."""
+        cases = (("WebGL", "WebGL has failed", "window.lifeTestBreak = 'WebGL';"),
+                 ("clock", "the clock has failed",
+                  "window.lifeTestBreak = 'clock';"
+                  "document.querySelector('#bar button').click();"
+                  "window.lifeTestBreak = null;"))
+        for name, error, script in cases:
+            with self.subTest(name), self.site() as page:
+                page.open(before_start=BREAKABLE)
+                page.script("Module.printErr('a line on standard error');" + script)
+                message = page.wait_for_end()
+                lines = message.splitlines()
+                self.assertEqual(lines[0], "life has stopped on an error (exit status 1):",
+                                 message)
+                self.assertEqual(lines[1], "a line on standard error", message)
+                self.assertEqual(lines[-1], f"Error: {error}", message)
+                buttons = self.driver.find_elements(By.CSS_SELECTOR, "#bar button")
+                self.assertFalse(any(button.is_enabled() for button in buttons))
+                self.assertEqual(self.driver.title, NUMBERS.window_title, "the title stays")
 
 
 if __name__ == "__main__":
