@@ -35,7 +35,13 @@ target_link_options(life PRIVATE
   -sINVOKE_RUN=0
   -sEXPORTED_RUNTIME_METHODS=ccall,ENV
   # SDL's yield after every present left out (the file says why).
-  --js-library ${PROJECT_SOURCE_DIR}/source/sleep_web.js)
+  --js-library ${PROJECT_SOURCE_DIR}/source/sleep_web.js
+  # A smaller download at the same pace (bench/README.md): the program's own code optimised
+  # across its files when linked, and the whole optimised for size.
+  -flto -Oz)
+foreach(target life_core life_app life)
+  target_compile_options(${target} PRIVATE -flto)
+endforeach()
 set_property(TARGET life APPEND PROPERTY LINK_DEPENDS ${LIFE_SDL2_LIBRARY}
                                                       ${PROJECT_SOURCE_DIR}/source/sleep_web.js)
 # The link writes life.wasm beside life.js.
