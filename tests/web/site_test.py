@@ -74,6 +74,14 @@ def held_back(gate):
     return Handler
 
 
+def logged(log):
+    """A handler that adds each request's path and status to the list `log`."""
+    class Handler(browser.QuietHandler):
+        def log_request(self, code="-", size="-"):
+            log.append((self.path, int(code)))
+    return Handler
+
+
 class SiteTest(unittest.TestCase):
     failureException = checks.Failure
 
@@ -223,8 +231,10 @@ class SiteTest(unittest.TestCase):
 
     def test_offline(self):
         """After a first visit, the page plays with its server gone: the service worker keeps
-        every file the page loads, in one cache named after the build."""
-        with browser.served(SITE) as address:
+        every file the page loads, in one cache named after the build. The first visit
+        downloads the program once: the worker finds it in the browser's cache."""
+        log = []
+        with browser.served(SITE, logged(log)) as address:
             page = browser.Page(self.driver, address, NUMBERS.window_title)
             page.open()
             kept = self.worker_files(page)
@@ -237,6 +247,8 @@ class SiteTest(unittest.TestCase):
                 ".map((name) => name.slice(location.origin.length + 1));")
             self.assertLessEqual({"life.js", "life.wasm", "life.png"}, set(loaded))
             self.assertLessEqual(set(loaded) | {"index.html"}, set(files), "files kept")
+            self.assertEqual([status for path, status in log if path == "/life.wasm"],
+                             [200, 304], "life.wasm asked for by the page, then the worker")
         try:
             with self.assertRaises(OSError, msg="the server is gone"):
                 urllib.request.urlopen(address, timeout=5)
