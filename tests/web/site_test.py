@@ -74,6 +74,17 @@ def held_back(gate):
     return Handler
 
 
+def missing(name):
+    """A handler that answers 404 for the file `name`, as a site put up without it would."""
+    class Handler(browser.QuietHandler):
+        def send_head(self):
+            if self.path.endswith("/" + name):
+                self.send_error(404, "File not found")
+                return None
+            return super().send_head()
+    return Handler
+
+
 def logged(log):
     """A handler that adds each request's path and status to the list `log`."""
     class Handler(browser.QuietHandler):
@@ -151,6 +162,17 @@ class SiteTest(unittest.TestCase):
             page.wait_until(lambda: self.driver.title == NUMBERS.window_title, 30,
                             "the program's window title")
             self.assertFalse(loading.is_displayed(), "the loading message once running")
+
+    def test_missing_file(self):
+        """A site without life.js or life.wasm: the page says which did not come, instead of
+        loading for ever."""
+        for name, words in (("life.js", "life could not be loaded: life.js did not come."),
+                            ("life.wasm", "life could not be loaded: Error: life.wasm: 404")):
+            with self.subTest(name), self.site(handler_class=missing(name)) as page:
+                page.open()
+                self.assertEqual(page.state(), "ended")
+                self.assertTrue(page.end_message().startswith(words), page.end_message())
+                self.assertFalse(self.element("loading").is_displayed())
 
     def test_opened_from_a_file(self):
         """Opened from a file, the page says that it must be served, and how, and does not
