@@ -13,5 +13,7 @@ require_source_packages
 port=${1:-8000}
 cmake --preset web
 cmake --build --preset web --target web_site
-site=$(echo build-web/web/life-*-web)
+# The site of the version just built: an older version's site may still be beside it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-web/CMakeCache.txt)
+site=build-web/web/life-$version-web
 exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"

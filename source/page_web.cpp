@@ -7,8 +7,8 @@
 // The page's buttons press keys: each puts a key press into SDL's event queue as the keyboard
 // does, an SDL_KEYDOWN with the key code the program binds, so that the program's own keyboard
 // handler acts on it. It is the way to `+`, which SDL in the browser cannot take from the
-// keyboard: SDL maps the browser's keys by their place on a US keyboard, where `+` is Shift and
-// the key of `=`, which SDL reads as `=`.
+// keyboard: SDL reads punctuation by its place on a US keyboard, where `+` is Shift and the
+// key of `=`, which SDL reads as `=`.
 //
 // Its Erase switch makes a finger erase. And when the browser gives back the WebGL context it
 // took away (a phone does when the user comes back from another app), the page asks for the

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the program's icon, hicolor/scalable/apps/life.svg, into the PNGs of the usual
-# hicolor sizes beside it and into the multi-size Windows icon life.ico. The results are
+# hicolor sizes beside it, into the multi-size Windows icon life.ico, and into the web page's
+# icons of 192 and 512 pixels in ../web/icons/, which its manifest names. The results are
 # committed; run this after changing the SVG. Run as root on Debian 12, it first installs the
 # renderers it needs.
 set -euo pipefail
@@ -25,3 +26,9 @@ for size in "${sizes[@]}"; do
     pngs+=("hicolor/${size}x${size}/apps/life.png")
 done
 "$convert" "${pngs[@]}" life.ico
+
+# The sizes a web app manifest needs at least, for the home screen and the splash screen.
+mkdir -p ../web/icons
+for size in 192 512; do
+    rsvg-convert --width "$size" --height "$size" "$svg" --output "../web/icons/life-$size.png"
+done

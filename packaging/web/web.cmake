@@ -3,11 +3,19 @@
 # web/life-<version>-web/ of the build folder, and packed for users into
 # life-<version>-web.zip, which holds that one folder:
 #
-#   index.html   the page: the board, its buttons and how to play
-#   life.js      the program's loader, as emscripten makes it
-#   life.wasm    the program, SDL2 included
-#   life.png     the icon
-#   README.txt   what it is and how to serve it
+#   index.html             the page: the board, its buttons and how to play
+#   life.js                the program's loader, as emscripten makes it
+#   life.wasm              the program, SDL2 included
+#   life.png               the icon
+#   manifest.webmanifest   the web app manifest, which lets a browser install the page as an app
+#   icons/life-192.png     the manifest's icons (made by ../icons/render.sh)
+#   icons/life-512.png
+#   sw.js                  the service worker, which keeps the files above for a visit offline
+#   README.txt             what it is and how to serve it
+#   LICENSE.txt            life's licence, from packaging/copyright (../license.cmake)
+#   SDL2-LICENSE.txt       SDL2's licence, from its source
+
+include(${CMAKE_CURRENT_LIST_DIR}/../license.cmake)
 
 # SDL2 is linked into the page (cmake/sdl2-from-source.cmake).
 add_dependencies(life_app sdl2)
@@ -27,7 +35,13 @@ target_link_options(life PRIVATE
   -sINVOKE_RUN=0
   -sEXPORTED_RUNTIME_METHODS=ccall,ENV
   # SDL's yield after every present left out (the file says why).
-  --js-library ${PROJECT_SOURCE_DIR}/source/sleep_web.js)
+  --js-library ${PROJECT_SOURCE_DIR}/source/sleep_web.js
+  # A smaller download at the same pace (bench/README.md): the program's own code optimised
+  # across its files when linked, and the whole optimised for size.
+  -flto -Oz)
+foreach(target life_core life_app life)
+  target_compile_options(${target} PRIVATE -flto)
+endforeach()
 set_property(TARGET life APPEND PROPERTY LINK_DEPENDS ${LIFE_SDL2_LIBRARY}
                                                       ${PROJECT_SOURCE_DIR}/source/sleep_web.js)
 # The link writes life.wasm beside life.js.
@@ -40,29 +54,51 @@ set(LIFE_SITE ${life_site_stage}/${LIFE_SITE_NAME})
 set(LIFE_WEB_ZIP ${PROJECT_BINARY_DIR}/${LIFE_SITE_NAME}.zip)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in README-web.txt @ONLY)
 
-set(life_site_files
-    ${PROJECT_SOURCE_DIR}/packaging/web/index.html
-    $<TARGET_FILE:life>
-    ${PROJECT_BINARY_DIR}/life.wasm)
-add_custom_command(OUTPUT ${LIFE_SITE}/index.html ${LIFE_SITE}/life.js ${LIFE_SITE}/life.wasm
-                          ${LIFE_SITE}/life.png ${LIFE_SITE}/README.txt
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${LIFE_SITE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${LIFE_SITE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${life_site_files} ${LIFE_SITE}/
-  COMMAND ${CMAKE_COMMAND} -E copy
-          ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/256x256/apps/life.png ${LIFE_SITE}/
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/README-web.txt
-          ${LIFE_SITE}/README.txt
-  DEPENDS life ${life_site_files} ${CMAKE_CURRENT_BINARY_DIR}/README-web.txt
-          ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/256x256/apps/life.png
+file(CONFIGURE OUTPUT LICENSE.txt CONTENT "@LIFE_LICENSE_TEXT@" @ONLY)
+
+# The site's files, in pairs: each file's name in the site, then the file it is copied from.
+# The service worker keeps the files the page plays with; the texts beside them it leaves.
+set(life_site_played
+    index.html           ${CMAKE_CURRENT_LIST_DIR}/index.html
+    manifest.webmanifest ${CMAKE_CURRENT_LIST_DIR}/manifest.webmanifest
+    life.js              $<TARGET_FILE:life>
+    life.wasm            ${PROJECT_BINARY_DIR}/life.wasm
+    life.png             ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/256x256/apps/life.png
+    icons/life-192.png   ${CMAKE_CURRENT_LIST_DIR}/icons/life-192.png
+    icons/life-512.png   ${CMAKE_CURRENT_LIST_DIR}/icons/life-512.png)
+set(life_site_documents
+    README.txt           ${CMAKE_CURRENT_BINARY_DIR}/README-web.txt
+    LICENSE.txt          ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+    SDL2-LICENSE.txt     ${LIFE_SDL2_LICENSE})
+
+set(life_site_outputs ${LIFE_SITE}/sw.js)
+set(life_site_sources)
+foreach(pairs life_site_played life_site_documents)
+  set(remaining ${${pairs}})
+  while(remaining)
+    list(POP_FRONT remaining name source)
+    list(APPEND life_site_outputs ${LIFE_SITE}/${name})
+    list(APPEND life_site_sources ${source})
+  endwhile()
+endforeach()
+# The gathering script reads the lists from this file.
+set(life_site_list ${CMAKE_CURRENT_BINARY_DIR}/site-files.cmake)
+file(GENERATE OUTPUT ${life_site_list} CONTENT
+     "set(LIFE_SITE_PLAYED [[${life_site_played}]])\nset(LIFE_SITE_DOCUMENTS [[${life_site_documents}]])\n")
+
+add_custom_command(OUTPUT ${life_site_outputs}
+  COMMAND ${CMAKE_COMMAND} -DSITE=${LIFE_SITE} -DFILES=${life_site_list}
+          -DVERSION=${PROJECT_VERSION} -DWORKER=${CMAKE_CURRENT_LIST_DIR}/sw.js.in
+          -P ${CMAKE_CURRENT_LIST_DIR}/site.cmake
+  DEPENDS life ${life_site_sources} ${life_site_list} ${CMAKE_CURRENT_LIST_DIR}/site.cmake
+          ${CMAKE_CURRENT_LIST_DIR}/sw.js.in
   COMMENT "Gathering the site ${LIFE_SITE_NAME}"
   VERBATIM)
 add_custom_command(OUTPUT ${LIFE_WEB_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${LIFE_WEB_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${life_site_stage}
           ${CMAKE_COMMAND} -E tar cf ${LIFE_WEB_ZIP} --format=zip ${LIFE_SITE_NAME}
-  DEPENDS ${LIFE_SITE}/index.html ${LIFE_SITE}/life.js ${LIFE_SITE}/life.wasm
-          ${LIFE_SITE}/life.png ${LIFE_SITE}/README.txt
+  DEPENDS ${life_site_outputs}
   COMMENT "Packing ${LIFE_SITE_NAME}.zip"
   VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${LIFE_WEB_ZIP})

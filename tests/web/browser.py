@@ -64,21 +64,23 @@ CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
 """
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
     """Serves files with the types browsers insist on (application/wasm above all), silently."""
 
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
-                      ".html": "text/html", ".png": "image/png"}
+                      ".html": "text/html", ".png": "image/png",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, format, *args):
         pass
 
 
 @contextlib.contextmanager
-def served(folder):
-    """Serves `folder` on 127.0.0.1 at a free port; yields the address of its index."""
-    handler = functools.partial(_QuietHandler, directory=folder)
+def served(folder, handler_class=None):
+    """Serves `folder` on 127.0.0.1 at a free port; yields the address of its index.
+    `handler_class`, a subclass of QuietHandler, serves it in a way of the test's own."""
+    handler = functools.partial(handler_class or QuietHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
@@ -141,8 +143,7 @@ class Page:
         """Loads the page afresh, which starts the program, and waits until its window exists
         and it has drawn two frames. `before_start`, a script, runs in the page before any of
         the page's own."""
-        for identifier in self._scripts:
-            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+        self.remove_scripts()
         self._scripts = [self.cdp("Page.addScriptToEvaluateOnNewDocument",
                                   source=script)["identifier"]
                          for script in (FRAME_COUNTER, before_start) if script]
@@ -154,6 +155,13 @@ class Page:
                             or self.state() != "running", timeout, "the program's window")
         if self.state() == "running":
             self.wait_for_frames(2, timeout)
+
+    def remove_scripts(self):
+        """Takes the scripts that open() put into the page out of the browser, which would
+        otherwise run them in every page it opens after."""
+        for identifier in self._scripts:
+            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+        self._scripts = []
 
     def state(self):
         """The page's state: "loading", "running" (the program is), or "ended"."""
