@@ -51,6 +51,10 @@ else()
                        -P ${PROJECT_SOURCE_DIR}/cmake/debian-source.cmake)
 endif()
 
+# SDL2's file names, in its assertions and debug information, are relative to its own folders,
+# and SDL2.dll holds no link time, as for the program (reproducible.cmake).
+set(life_sdl2_reproducible ${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake)
+
 set(SDL2_INCLUDE_DIR ${life_sdl2_install}/include/SDL2)
 set(LIFE_SDL2_LICENSE ${life_sdl2_source}/LICENSE.txt)
 
@@ -62,10 +66,13 @@ ExternalProject_Add(sdl2
   ${life_sdl2_download}
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
              -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR> ${life_sdl2_options}
+             -DCMAKE_PROJECT_INCLUDE=${life_sdl2_reproducible}
   BUILD_BYPRODUCTS ${life_sdl2_products} ${LIFE_SDL2_LICENSE}
   LOG_DOWNLOAD ON LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
-# A changed toolchain file configures SDL2 again.
-ExternalProject_Add_StepDependencies(sdl2 configure ${CMAKE_TOOLCHAIN_FILE})
+# A changed toolchain file, or a change in what keeps the build's folders out of it, configures
+# SDL2 again.
+ExternalProject_Add_StepDependencies(sdl2 configure ${CMAKE_TOOLCHAIN_FILE}
+                                     ${life_sdl2_reproducible})
 
 if(WIN32)
   # SDL2.dll must need no DLL that Windows itself lacks: it is shipped alone.

@@ -9,6 +9,8 @@
 #   life.png     the icon
 #   README.txt   what it is and how to serve it
 
+include(${CMAKE_CURRENT_LIST_DIR}/../zip.cmake)
+
 # SDL2 is linked into the page (cmake/sdl2-from-source.cmake).
 add_dependencies(life_app sdl2)
 target_link_libraries(life_app PUBLIC ${LIFE_SDL2_LIBRARY})
@@ -58,11 +60,9 @@ add_custom_command(OUTPUT ${LIFE_SITE}/index.html ${LIFE_SITE}/life.js ${LIFE_SI
   COMMENT "Gathering the site ${LIFE_SITE_NAME}"
   VERBATIM)
 add_custom_command(OUTPUT ${LIFE_WEB_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${LIFE_WEB_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${life_site_stage}
-          ${CMAKE_COMMAND} -E tar cf ${LIFE_WEB_ZIP} --format=zip ${LIFE_SITE_NAME}
+  COMMAND ${LIFE_ZIP_COMMAND} ${LIFE_WEB_ZIP} ${LIFE_SITE}
   DEPENDS ${LIFE_SITE}/index.html ${LIFE_SITE}/life.js ${LIFE_SITE}/life.wasm
-          ${LIFE_SITE}/life.png ${LIFE_SITE}/README.txt
+          ${LIFE_SITE}/life.png ${LIFE_SITE}/README.txt ${LIFE_ZIP_SCRIPT}
   COMMENT "Packing ${LIFE_SITE_NAME}.zip"
   VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${LIFE_WEB_ZIP})
