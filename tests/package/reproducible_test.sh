@@ -36,20 +36,26 @@ mkdir -p "$copy"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
     tar -C "$copy" -xf -
 
-# build WHAT COMMAND...: runs COMMAND in the copy; its output is shown only when it fails.
+# The three builds run side by side: their configure steps run one process at a time.
+# build NAME COMMAND...: runs COMMAND in the copy in the background, its output in NAME.log.
+builds=()
 build() {
-    local what=$1 log=$E2E_TMP/build.log
+    local name=$1
     shift
-    echo "Building $what again in $copy"
-    (cd "$copy" && "$@") >"$log" 2>&1 || e2e_fail "building $what again failed:" "$(tail -n 40 "$log")"
+    (cd "$copy" && "$@") >"$E2E_TMP/$name.log" 2>&1 &
+    builds+=("$name:$!")
 }
-
-build "the Debian package" bash -c 'cmake --preset package && cmake --build --preset package &&
-    cpack --preset deb'
-build "the Windows zip" bash -c 'cmake --preset windows -DLIFE_TESTS=OFF -DLIFE_SDL2_FROM="$1" &&
+build deb bash -c 'cmake --preset package && cmake --build --preset package && cpack --preset deb'
+build windows bash -c 'cmake --preset windows -DLIFE_TESTS=OFF -DLIFE_SDL2_FROM="$1" &&
     cmake --build --preset windows --target windows_zip' - "$root/build-windows"
-build "the web zip" bash -c 'cmake --preset web -DLIFE_TESTS=OFF -DLIFE_SDL2_FROM="$1" &&
+build web bash -c 'cmake --preset web -DLIFE_TESTS=OFF -DLIFE_SDL2_FROM="$1" &&
     cmake --build --preset web --target web_site' - "$root/build-web"
+echo "Building the packages again in $copy"
+failed=()
+for entry in "${builds[@]}"; do
+    wait "${entry#*:}" || failed+=("${entry%%:*}" "$(tail -n 40 "$E2E_TMP/${entry%%:*}.log")")
+done
+((${#failed[@]} == 0)) || e2e_fail "building again failed:" "${failed[@]}"
 
 # unpack PACKAGE FOLDER: the package's files, as users get them, in FOLDER.
 unpack() {
