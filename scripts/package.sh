@@ -7,6 +7,14 @@ cd "$(dirname "$0")/.."
 
 mkdir -p dist
 
+# Every file in the packages carries this time, as the Reproducible Builds project specifies: the
+# caller's SOURCE_DATE_EPOCH, else the last commit's time. With the compilers' prefix maps
+# (cmake/reproducible.cmake) the same commit gives the same packages, wherever it is built.
+if [[ -z ${SOURCE_DATE_EPOCH-} ]]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
+export SOURCE_DATE_EPOCH
+
 # ---------------------------------------------------------------------------------------------
 # The Debian package, dist/life_<version>_amd64.deb: a Release build installed under /usr with
 # the program in /usr/games (preset "package"), packed by CPack (preset "deb"). dpkg-shlibdeps
@@ -26,7 +34,8 @@ echo "Wrote dist/$deb"
 # Windows: dist/life-<version>-windows-x64.zip, with life.exe and the SDL2.dll cross-built from
 # Debian's SDL2 source (CMake preset windows; tools/windows-check checks it under Wine).
 # Only what ships is built here: without the tests, which need Wine.
-require_packages cmake ninja-build dpkg-dev gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+require_packages cmake ninja-build dpkg-dev gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
+    zip
 require_source_packages
 rm -f build-windows/life-*-windows-x64.zip dist/life-*-windows-x64.zip
 cmake --preset windows -DLIFE_TESTS=OFF
@@ -37,7 +46,7 @@ cp build-windows/life-*-windows-x64.zip dist/
 # The web: dist/life-<version>-web.zip, the site with the page, life.js and life.wasm, SDL2
 # built from Debian's SDL2 source and linked in (CMake preset web; tools/web-check checks it in
 # headless Chromium). Only the site is built here.
-require_packages cmake ninja-build dpkg-dev emscripten
+require_packages cmake ninja-build dpkg-dev emscripten zip
 require_source_packages
 rm -f build-web/life-*-web.zip dist/life-*-web.zip
 cmake --preset web

@@ -37,5 +37,6 @@ cmake --workflow --preset asan
 # ---------------------------------------------------------------------------------------------
 # Fuzzing with libFuzzer, which needs clang, under AddressSanitizer and UndefinedBehaviorSanitizer:
 # the committed inputs are replayed, then each fuzzer runs for half a minute from a copy of its
-# corpus (fuzz/CMakeLists.txt).
+# corpus (fuzz/CMakeLists.txt), the two side by side, each on a core of its own (the test
+# preset "fuzz" runs two tests at a time).
 cmake --workflow --preset fuzz

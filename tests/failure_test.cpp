@@ -93,9 +93,8 @@ TEST(failure, assertionCarriesConditionFileAndLine)
     } catch (const failure::AssertionFailure& failed) {
         EXPECT_STREQ("assertion failed: 2 < 1", failed.what());
         EXPECT_EQ(expectedLine, failed.where().line());
-        EXPECT_NE(std::string(failed.where().file_name()).find("failure_test.cpp"),
-                  std::string::npos)
-            << failed.where().file_name();
+        // Relative to the source folder: no report holds the folder the program was built in.
+        EXPECT_STREQ("tests/failure_test.cpp", failed.where().file_name());
     }
 }
 
@@ -110,7 +109,8 @@ TEST(failure, describeNamesTypeLocationAndMessage)
     const auto report =
         failure::describe(std::make_exception_ptr(failure::Recoverable("the message", where)));
     EXPECT_EQ(0u, report.find("failure::Recoverable\n")) << report;
-    EXPECT_NE(report.find("failure_test.cpp:" + std::to_string(where.line())), std::string::npos)
+    EXPECT_NE(report.find("\n  at tests/failure_test.cpp:" + std::to_string(where.line()) + '\n'),
+              std::string::npos)
         << report;
     EXPECT_NE(report.find("the message"), std::string::npos) << report;
 }

@@ -17,6 +17,8 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/../license.cmake)
 
+include(${CMAKE_CURRENT_LIST_DIR}/../zip.cmake)
+
 # SDL2 is linked into the page (cmake/sdl2-from-source.cmake).
 add_dependencies(life_app sdl2)
 target_link_libraries(life_app PUBLIC ${LIFE_SDL2_LIBRARY})
@@ -95,10 +97,8 @@ add_custom_command(OUTPUT ${life_site_outputs}
   COMMENT "Gathering the site ${LIFE_SITE_NAME}"
   VERBATIM)
 add_custom_command(OUTPUT ${LIFE_WEB_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${LIFE_WEB_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${life_site_stage}
-          ${CMAKE_COMMAND} -E tar cf ${LIFE_WEB_ZIP} --format=zip ${LIFE_SITE_NAME}
-  DEPENDS ${life_site_outputs}
+  COMMAND ${LIFE_ZIP_COMMAND} ${LIFE_WEB_ZIP} ${LIFE_SITE}
+  DEPENDS ${life_site_outputs} ${LIFE_ZIP_SCRIPT}
   COMMENT "Packing ${LIFE_SITE_NAME}.zip"
   VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${LIFE_WEB_ZIP})

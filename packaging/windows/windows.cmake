@@ -8,6 +8,7 @@
 #   3rd/lib/win32/LICENSE.txt   SDL2's licence, from its source
 
 include(${CMAKE_CURRENT_LIST_DIR}/../license.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../zip.cmake)
 
 enable_language(RC)
 set(LIFE_ICON ${PROJECT_SOURCE_DIR}/packaging/icons/life.ico)
@@ -29,9 +30,9 @@ set(LIFE_ZIP ${PROJECT_BINARY_DIR}/${LIFE_ZIP_NAME}.zip)
 set(life_zip_stage ${PROJECT_BINARY_DIR}/zip)
 set(life_zip_folder ${life_zip_stage}/${LIFE_ZIP_NAME})
 # Only the zip's copy of life.exe is stripped: no report of the Windows program reads its debug
-# information (the call trace is Linux's), but winedbg does, on the build's copy. Stripping
-# keeps the build's time stamp in the program's header (--preserve-dates), so that the same
-# build always gives the same bytes.
+# information (the call trace is Linux's), but winedbg does, on the build's copy. The program's
+# header holds no link time (../../cmake/reproducible.cmake), and stripping writes none into it
+# (--preserve-dates), so that the same sources always give the same bytes.
 add_custom_command(OUTPUT ${LIFE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${life_zip_stage} ${LIFE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${life_zip_folder}/3rd/lib/win32
@@ -41,10 +42,9 @@ add_custom_command(OUTPUT ${LIFE_ZIP}
           ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt ${life_zip_folder}/
   COMMAND ${CMAKE_COMMAND} -E copy ${LIFE_SDL2_DLL} ${life_zip_folder}/3rd/lib/win32/sdl2.dll
   COMMAND ${CMAKE_COMMAND} -E copy ${LIFE_SDL2_LICENSE} ${life_zip_folder}/3rd/lib/win32/LICENSE.txt
-  COMMAND ${CMAKE_COMMAND} -E chdir ${life_zip_stage}
-          ${CMAKE_COMMAND} -E tar cf ${LIFE_ZIP} --format=zip ${LIFE_ZIP_NAME}
+  COMMAND ${LIFE_ZIP_COMMAND} ${LIFE_ZIP} ${life_zip_folder}
   DEPENDS life sdl2 ${LIFE_SDL2_DLL} ${CMAKE_CURRENT_BINARY_DIR}/README.txt
-          ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+          ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt ${LIFE_ZIP_SCRIPT}
   COMMENT "Packing ${LIFE_ZIP_NAME}.zip"
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${LIFE_ZIP})

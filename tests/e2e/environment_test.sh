@@ -46,7 +46,7 @@ for display in unset ":$dead_display"; do
         # first empty line.
         mapfile -t report < <(sed -n '/^$/,$p' "$err")
         e2e_expect_eq "$what: the failure's type, after a line break" sdl::SDLError "${report[1]-}"
-        e2e_expect_match "$what: where it was raised" '^  at .*/source/sdl\.cpp:[0-9]+$' \
+        e2e_expect_match "$what: where it was raised" '^  at source/sdl\.cpp:[0-9]+$' \
             "${report[2]-}"
         e2e_expect_match "$what: SDL's error text" \
             '^  .*(not available|No available video device)' "${report[3]-}"

@@ -51,12 +51,12 @@ check_report() {
     e2e_expect_eq "$name: the report's first line (a line break)" "" "${1-missing}"
     e2e_expect_eq "$name: the failure's type" "$type" "${2-}"
     e2e_expect_match "$name: where the failure was raised" \
-        "^  at ${source_dir}/source/[a-z]+\.cpp:[0-9]+$" "${3-}"
+        '^  at source/[a-z]+\.cpp:[0-9]+$' "${3-}"
     local at=${3#  at } file line
     file=${at%:*}
     line=${at##*:}
     e2e_expect_match "$name: the line the report names, $at" '(throw|LIFE_ASSERT)' \
-        "$(sed -n "${line}p" "$file")"
+        "$(sed -n "${line}p" "$source_dir/$file")"
     e2e_expect_eq "$name: the failure's message" "  $message" "${4-}"
     e2e_expect_eq "$name: the call trace's heading" "  call trace:" "${5-}"
     e2e_expect_match "$name: the call trace's first frame" '^    .+' "${6-}"

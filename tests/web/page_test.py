@@ -339,7 +339,7 @@ class PageTest(unittest.TestCase):
         lines = message.splitlines()
         self.assertEqual(lines[0], "life has failed with exit status 1:", message)
         self.assertEqual(lines[1], "sdl::SDLError", message)
-        self.assertRegex(lines[2], r"^  at .*source/sdl\.cpp:\d+$", message)
+        self.assertRegex(lines[2], r"^  at source/sdl\.cpp:\d+$", message)
         self.assertEqual(lines[3], "  nosuchdriver not available", message)
         self.assertNotEqual(page.driver.title, NUMBERS.window_title, "a window was made")
 
