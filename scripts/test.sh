@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project and runs every test. On a fresh Debian 12 machine, run as root, it first
 # installs the packages it needs.
+#
+# Usage: scripts/test.sh [--packages]: with --packages it stops once the packages are installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -13,6 +15,7 @@ require_packages cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchma
     libsdl2-dev libsdl2-2.0-0 xvfb xauth xdotool x11-utils \
     libgl1-mesa-dri libglx-mesa0 x11-xserver-utils python3 python3-numpy python3-pil \
     python3-xlib clang libclang-rt-14-dev
+[[ ${1-} != --packages ]] || exit 0
 
 # Each pass below is a workflow preset (CMakePresets.json): configure, build, then test.
 # The main build (preset "default", in build/): warnings are errors here, as in CI.
