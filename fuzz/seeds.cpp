@@ -1,15 +1,6 @@
-// The fuzzers' hand-made inputs: the named seeds in corpus/view/ and corpus/tick/ and the inputs
-// of past findings in regressions/view/. Each is written through the fuzzer's own input format
-// (tick_input.hpp, view_input.hpp) and read back through libFuzzer's FuzzedDataProvider, as the
-// fuzzer reads it, and must give what was written.
-//
-//   seeds check FOLDER   tells whether the files under FOLDER (the source tree's fuzz/) hold the
-//                        seeds as they are written now; the test fuzz.seeds runs it
-//   seeds write FOLDER   writes them there, after a change in how a fuzzer reads its input
-//
-// The inputs libFuzzer added to the corpus (named by their SHA-1) are left alone; after a
-// change of format they mean something else, so remove them and grow the corpus again from the
-// seeds with fuzz/run.
+// The fuzzers' hand-made inputs, written through each fuzzer's own input format and read back
+// through FuzzedDataProvider. `seeds check FOLDER` compares them with the files under fuzz/
+// (the test fuzz.seeds); `seeds write FOLDER` rewrites them after a format change (README.md).
 
 #include "tick_input.hpp"
 #include "view_input.hpp"

@@ -1,16 +1,7 @@
 #pragma once
-// The view fuzzer's input: a window's size, boards' size, then up to 1000 steps, read while
-// data remain. A step is an event (13 in 16), a stroke of motion events along a straight line
-// (1 in 16), a frame (1 in 16), boards of another size or a live cell. Events are of the kinds
-// the view and the keyboard handler act on, with the fields they read, or of any type with
-// every byte given. A position or size is near the window, or any 32-bit number.
-//
-// Most inputs are small: a window of at most 64 × 64 pixels, boards of at most 24 × 24 cells,
-// positions and sizes mostly from −4 to 128. One input in 256 is large: a window of up to
-// 1600 × 1000, boards of up to 300 × 300, positions mostly from −64 to 2048. The top byte of
-// the FNV-1a hash of all of an input's bytes picks the large ones, so that a mutation of a
-// large input is as likely to be small as any other; were it one of the input's bytes, the
-// mutations of the few large inputs in a corpus would be large too, and take most of the time.
+// The view fuzzer's input: a window's size, boards' size, then up to 1000 steps (events,
+// strokes, frames, new boards, live cells). One input in 256, picked by the top byte of its
+// FNV-1a hash so that its mutations are mostly small, has a large window, boards and positions.
 
 #include "input.hpp"
 

@@ -1,6 +1,6 @@
 # The time that every file in the packages carries, the same wherever and whenever they are
-# built from the same commit, as the Reproducible Builds project's SOURCE_DATE_EPOCH
-# specification has it.
+# built from the same commit, by the Reproducible Builds project's SOURCE_DATE_EPOCH
+# convention.
 #
 # Sets LIFE_SOURCE_DATE_EPOCH, in seconds since 1970: the environment's SOURCE_DATE_EPOCH when
 # CMake configures, if set; else the last commit's time; else, outside a git checkout, the time

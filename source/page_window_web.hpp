@@ -1,15 +1,8 @@
 #pragma once
-// The program's window on the web, which is the page's canvas: what makes one pixel of the
-// program one pixel of the screen, and a finger that can erase.
-//
-// Where the browser gives WebGL, the window is made with SDL_WINDOW_ALLOW_HIGHDPI, the one
-// window flag that differs on the web, so that SDL gives the canvas a drawing buffer of its
-// size on the page times the screen's device pixel ratio. SDL still tells sizes and pointer
-// positions in the page's (CSS) pixels; an event filter turns them into device pixels, the
-// pixels the program draws in, so that the program sees one size throughout. Without WebGL,
-// SDL draws with its software renderer into a buffer of the page's pixels, whatever the flags:
-// there the program's pixels are the page's. The web's SDL loader hands out `init`,
-// `createWindow` and `setWindowMinimumSize` in place of SDL's own.
+// The program's window on the web, the page's canvas, in device pixels: the window is made
+// with SDL_WINDOW_ALLOW_HIGHDPI where WebGL draws it (SDL's software fallback draws in page
+// pixels whatever the flags), and an event filter turns SDL's page-pixel sizes and positions into
+// device pixels. The web's SDL loader hands out these functions in place of SDL's own.
 
 #include <SDL.h>
 

@@ -1,19 +1,6 @@
-# The program as a web page, built with emscripten: life.js and life.wasm, the page index.html
-# with the program's icon, gathered as the site that any static web server can serve, in
-# web/life-<version>-web/ of the build folder, and packed for users into
-# life-<version>-web.zip, which holds that one folder:
-#
-#   index.html             the page: the board, its buttons and how to play
-#   life.js                the program's loader, as emscripten makes it
-#   life.wasm              the program, SDL2 included
-#   life.png               the icon
-#   manifest.webmanifest   the web app manifest, which lets a browser install the page as an app
-#   icons/life-192.png     the manifest's icons (made by ../icons/render.sh)
-#   icons/life-512.png
-#   sw.js                  the service worker, which keeps the files above for a visit offline
-#   README.txt             what it is and how to serve it
-#   LICENSE.txt            life's licence, from packaging/copyright (../license.cmake)
-#   SDL2-LICENSE.txt       SDL2's licence, from its source
+# The program as a web page, built with emscripten: the site web/life-<version>-web/ of the
+# build folder, which any static web server can serve, packed into life-<version>-web.zip. Its
+# files are listed once, below, and described in README.md ("Play in a browser").
 
 include(${CMAKE_CURRENT_LIST_DIR}/../license.cmake)
 

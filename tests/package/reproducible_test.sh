@@ -1,14 +1,8 @@
 #!/usr/bin/env bash
-# The packages rebuild to the same bytes: after scripts/package.sh, the sources are copied to a
-# folder of another name and depth, the three packages are built there a second time, later and
-# with the same SOURCE_DATE_EPOCH, and each is compared byte for byte with the one in dist/. The
-# Debian package is built from scratch; the Windows and web builds take the first build's SDL2
-# (LIFE_SDL2_FROM) to keep the check short, so that their zips compare life.exe and the site's
-# files, and how the zips are packed. Every file in the packages carries SOURCE_DATE_EPOCH's
-# time, and no packaged program holds the path of either folder.
-#
-# What differs is shown file by file, and by diffoscope when it is installed.
-# Usage: reproducible_test.sh (after scripts/package.sh, which leaves dist/ and build-*/)
+# After scripts/package.sh: builds the three packages again in a folder of another name, the
+# zips' builds reusing the first SDL2 (LIFE_SDL2_FROM), and checks that each has the bytes of
+# the one in dist/, every file SOURCE_DATE_EPOCH's time and no folder's path (diffoscope, where
+# installed, shows what differs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/packages.sh"
