@@ -1,7 +1,11 @@
 """The page in a real browser, for the browser tests: the site served on 127.0.0.1 by a server of
-the test's own, opened in headless Chromium driven through Selenium (and, for what WebDriver
-cannot do, the Chrome DevTools Protocol), and the user's part: keys, buttons, mouse and finger
-drags, the window's size, and the canvas's picture.
+the test's own, opened in one of three browser engines, and the user's part: keys, buttons,
+mouse and finger drags, the window's size and the screen's, and the canvas's picture.
+
+A `Page` is the same to every check whatever the engine; each engine's module gives it a
+backend: chromium.py (Selenium and the DevTools Protocol), firefox.py (WebDriver BiDi) and
+webkit.py (Selenium and WebKitWebDriver, with X's own mouse). What an engine cannot do, its page
+says in `cannot`, by name, with the reason: the check skips.
 
 Positions on the canvas are its own pixels, (0, 0) at its top-left corner: the page keeps one
 canvas pixel to one device pixel of the screen, which `emulate_screen` makes a phone's, a
@@ -9,38 +13,39 @@ tablet's or a high-density display's. A page is a window to the shared checks of
 (checks.py): its `grab` gives the canvas's picture, in device pixels, as the picture model
 (picture.py) takes it.
 
-    with browser.session(site_folder, numbers.window_title) as page:
+    with browser.launch("firefox", numbers.window_title) as page, browser.served(site) as at:
+        page.site = at
         page.open()
         page.press("r")
         shot = page.grab()                  # rows of (red, green, blue), numpy uint8
 """
 
-import base64
 import contextlib
 import functools
 import http.server
+import importlib
 import io
 import os
-import shutil
-import tempfile
+import subprocess
 import threading
 import time
+import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
-
-import picture
-
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
-
-# The mouse buttons by name, as the DevTools Protocol names them, with their bits in `buttons`.
-MOUSE_BUTTONS = {"left": 1, "right": 2, "middle": 4}
+# The engines, each with the Debian packages that bring its browser and its driver.
+ENGINES = {"chromium": ("chromium", "chromium-driver"),
+           "firefox": ("firefox-esr",),
+           "webkit": ("libwebkit2gtk-4.1-0", "webkit2gtk-driver")}
 
 # The viewport a session starts with: the page then has a canvas of 1264 x 852 pixels.
 VIEWPORT = (1600, 900)
+
+# Keys without a character of their own, as WebDriver names them.
+TAB = "\ue004"
+ENTER = "\ue007"
+
+# The mouse buttons by name, with their numbers in a mouse event's `button` and their bits in
+# its `buttons`.
+MOUSE_BUTTONS = {"left": (0, 1), "middle": (1, 4), "right": (2, 2)}
 
 # Counts the frames the page draws: SDL's renderer clears the canvas once for each with WebGL,
 # and without it puts each frame's picture on a 2-D canvas; the program draws one frame each
@@ -64,108 +69,189 @@ CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
 """
 
 
+class Unable(Exception):
+    """What an engine cannot do here, and why: a check that needs it is skipped by its name."""
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves files with the types browsers insist on (application/wasm above all), silently."""
+    """Serves files with the types browsers insist on (application/wasm above all), silently,
+    and the page with the check's scripts put first in it (`Site.scripts`), to run before any of
+    the page's own: every engine runs them so, whatever its driver can do."""
 
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".html": "text/html", ".png": "image/png",
                       ".webmanifest": "application/manifest+json"}
+    site = None
+
+    def send_head(self):
+        if not self.path.split("?")[0].endswith("/index.html"):
+            return super().send_head()
+        try:
+            with open(self.translate_path(self.path), "rb") as file:
+                text = file.read()
+        except OSError:
+            self.send_error(404, "File not found")
+            return None
+        scripts = "".join(f"<script>{script}</script>" for script in self.site.scripts)
+        text = text.replace(b"<head>", b"<head>" + scripts.encode(), 1)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(text)))
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        return io.BytesIO(text)
 
     def log_message(self, format, *args):
         pass
 
 
+class Site:
+    """A site served: its page's address, and the scripts put first in the page."""
+
+    def __init__(self, address):
+        self.address = address
+        self.scripts = []
+
+    @property
+    def origin(self):
+        return self.address.rsplit("/", 1)[0]
+
+
 @contextlib.contextmanager
 def served(folder, handler_class=None):
-    """Serves `folder` on 127.0.0.1 at a free port; yields the address of its index.
-    `handler_class`, a subclass of QuietHandler, serves it in a way of the test's own."""
-    handler = functools.partial(handler_class or QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    """Serves `folder` on 127.0.0.1 at a free port; yields the Site. `handler_class`, a subclass
+    of QuietHandler, serves it in a way of the test's own."""
+    handler_type = type("Handler", (handler_class or QuietHandler,), {})
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(handler_type, directory=folder))
+    handler_type.site = Site(f"http://127.0.0.1:{server.server_port}/index.html")
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
-        yield f"http://127.0.0.1:{server.server_port}/index.html"
+        yield handler_type.site
     finally:
         server.shutdown()
         server.server_close()
         thread.join()
 
 
+def launch(engine, window_title):
+    """A context giving a Page in a browser of `engine` ("chromium", "firefox" or "webkit"),
+    started for it and ended after, whose program names its window `window_title`."""
+    return importlib.import_module(engine).launch(window_title)
+
+
+def versions(engine):
+    """The Debian packages of `engine`'s browser and driver, with their versions."""
+    packages = ENGINES[engine]
+    listed = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\n", *packages],
+                            capture_output=True, text=True, check=True).stdout
+    return ", ".join(listed.split("\n")[:len(packages)])
+
+
 @contextlib.contextmanager
-def chromium():
-    """Headless Chromium with WebGL on SwiftShader, in a profile of its own, through Selenium."""
-    profile = tempfile.mkdtemp(prefix="life-chromium-")
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for argument in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--no-first-run", "--disable-dev-shm-usage",
-                     "--force-device-scale-factor=1", "--force-color-profile=srgb",
-                     "--hide-scrollbars", f"--user-data-dir={profile}",
-                     f"--window-size={VIEWPORT[0]},{VIEWPORT[1]}"):
-        options.add_argument(argument)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    # The browser's console, for the report of a failed check.
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+def x_display(width, height):
+    """An X server of its own (Xvfb) for a browser with a window, on a display it chose itself;
+    yields the display's name, such as ":3"."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                               f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+                              pass_fds=[write], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write)
     try:
-        yield driver
+        with os.fdopen(read) as chosen:
+            number = chosen.readline().strip()
+        if not number:
+            raise RuntimeError(f"Xvfb did not start (status {server.wait()})")
+        yield f":{number}"
     finally:
-        driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
+        server.terminate()
+        server.wait()
 
 
-@contextlib.contextmanager
-def session(site, window_title):
-    """A Page on the site in the folder `site`, served and opened in a browser of its own, whose
-    program names its window `window_title`."""
-    with served(site) as address, chromium() as driver:
-        page = Page(driver, address, window_title)
-        page.resize_viewport(*VIEWPORT)
-        yield page
+def needs(*abilities):
+    """Marks a check that needs the engine to be able to do each of `abilities` (names as
+    `Page.cannot` takes them): where it cannot, the check is skipped with the reason."""
+    def mark(check):
+        @functools.wraps(check)
+        def checked(self, *arguments, **options):
+            for ability in abilities:
+                reason = self.page.cannot(ability)
+                if reason:
+                    raise unittest.SkipTest(f"{self.page.engine} cannot {ability}: {reason}")
+            return check(self, *arguments, **options)
+        return checked
+    return mark
 
 
 class Page:
-    """The page of one session: opening it (which starts the program), and the user's part."""
+    """The page of one browser, whatever its engine: opening it (which starts the program), and
+    the user's part. `site` is the Site it opens. An engine's page gives the methods marked as
+    its own below."""
 
-    def __init__(self, driver, address, window_title):
-        self.driver = driver
-        self.address = address
+    engine = None
+    # What the engine cannot do here: ability → reason.
+    CANNOT = {}
+
+    def __init__(self, window_title):
         self.window_title = window_title
-        self._scripts = []
+        self.site = None
+        self.opened = 0
         self._held = None
 
+    def cannot(self, ability):
+        """Why the engine cannot do `ability` here, or None where it can."""
+        return self.CANNOT.get(ability)
+
+    def cannot_emulate(self, ratio, touch):
+        """Why the engine cannot show the page on a screen of `ratio`, a touch screen for
+        `touch`, or None where it can."""
+        return None
+
+    def expect_able(self, ability):
+        reason = self.cannot(ability)
+        if reason:
+            raise Unable(f"{self.engine} cannot {ability}: {reason}")
+
     # --- Opening and waiting ----------------------------------------------------------------
+
+    @property
+    def address(self):
+        return self.site.address
 
     def open(self, before_start=None, timeout=60):
         """Loads the page afresh, which starts the program, and waits until its window exists
         and it has drawn two frames. `before_start`, a script, runs in the page before any of
         the page's own."""
-        self.remove_scripts()
-        self._scripts = [self.cdp("Page.addScriptToEvaluateOnNewDocument",
-                                  source=script)["identifier"]
-                         for script in (FRAME_COUNTER, before_start) if script]
-        self.driver.get(self.address)
+        self.opened += 1
+        self.site.scripts = [f"window.lifeTestOpened = {self.opened};", FRAME_COUNTER,
+                             *self.page_scripts(), *([before_start] if before_start else [])]
+        self.navigate(self.address)
         self.wait_until(lambda: self.state() != "loading", timeout, "the program to start")
+        # The site's service worker serves the page as it kept it, with the scripts of an
+        # earlier open: `before_start` would not run.
+        if before_start and self.script("return window.lifeTestOpened") != self.opened:
+            raise RuntimeError("the page came from the service worker's cache, without the "
+                               "script to run before the program: serve the site anew")
         if self.state() == "running":
             # SDL names the page after the program's window once it has made it.
-            self.wait_until(lambda: self.driver.title == self.window_title
+            self.wait_until(lambda: self.title() == self.window_title
                             or self.state() != "running", timeout, "the program's window")
         if self.state() == "running":
             self.wait_for_frames(2, timeout)
 
-    def remove_scripts(self):
-        """Takes the scripts that open() put into the page out of the browser, which would
-        otherwise run them in every page it opens after."""
-        for identifier in self._scripts:
-            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
-        self._scripts = []
+    def page_scripts(self):
+        """Scripts of the engine's own to run first in every page it opens."""
+        return []
 
     def state(self):
         """The page's state: "loading", "running" (the program is), or "ended"."""
-        return self.script("return document.body.dataset.state")
+        return self.script("return document.body ? document.body.dataset.state : 'loading'")
+
+    def title(self):
+        return self.script("return document.title")
 
     def frames(self):
         """How many frames the program has drawn since the page was opened."""
@@ -187,7 +273,7 @@ class Page:
         deadline = time.monotonic() + timeout
         while not condition():
             if time.monotonic() > deadline:
-                raise TimeoutError(f"waited {timeout} s for {what}; page state "
+                raise TimeoutError(f"waited {timeout} s for {what} in {self.engine}; page state "
                                    f"{self.state()!r}; console:\n{self.console()}")
             time.sleep(0.05)
 
@@ -195,12 +281,57 @@ class Page:
         """What the page says once the program has ended, or None while it has not."""
         if self.state() != "ended":
             return None
-        return self.driver.find_element(By.ID, "end").text
+        return self.text("#end")
 
     def wait_for_end(self, timeout=30):
         """Waits until the program has ended; returns what the page says about it."""
         self.wait_until(lambda: self.state() == "ended", timeout, "the program to end")
         return self.end_message()
+
+    def forget_site(self):
+        """Unregisters the site's service worker and deletes its caches, from its page, so that
+        no later check finds them."""
+        self.script("""
+            return Promise.all([
+              navigator.serviceWorker.getRegistrations().then(
+                  (found) => Promise.all(found.map((registration) => registration.unregister()))),
+              caches.keys().then((names) => Promise.all(names.map((name) => caches.delete(name)))),
+            ]).then(() => null);""")
+
+    # --- The page's elements -------------------------------------------------------------------
+
+    def text(self, selector):
+        """The text that the first element matching `selector` shows, as the user reads it."""
+        return self.script("return document.querySelector(arguments[0]).innerText.trim();",
+                           selector)
+
+    def texts(self, selector):
+        """The texts of all elements matching `selector`."""
+        return self.script("return [...document.querySelectorAll(arguments[0])]"
+                           ".map((element) => element.innerText.trim());", selector)
+
+    def enabled(self, selector):
+        """Whether each element matching `selector` is enabled."""
+        return self.script("return [...document.querySelectorAll(arguments[0])]"
+                           ".map((element) => !element.disabled);", selector)
+
+    def shown(self, selector):
+        """Whether the first element matching `selector` is shown on the page."""
+        return self.script("const element = document.querySelector(arguments[0]);"
+                           "return element.checkVisibility() && element.getClientRects().length"
+                           " > 0;", selector)
+
+    def style(self, selector, name):
+        """A CSS property of the first element matching `selector`, as computed."""
+        return self.script("return getComputedStyle(document.querySelector(arguments[0]))"
+                           ".getPropertyValue(arguments[1]);", selector, name)
+
+    def centre_of(self, selector):
+        """The middle of the first element matching `selector`, in the viewport's pixels."""
+        return tuple(self.script("const r = document.querySelector(arguments[0])"
+                                 ".getBoundingClientRect();"
+                                 "return [r.left + r.width / 2, r.top + r.height / 2];",
+                                 selector))
 
     # --- The canvas ------------------------------------------------------------------------
 
@@ -226,7 +357,7 @@ class Page:
         """The canvas as the page shows it, as a numpy array of rows of (red, green, blue)
         bytes. Where the canvas lies partly outside the viewport, the page is scrolled to show
         it whole first; a viewport smaller than the canvas cannot."""
-        left, top, width, height = self.script("""
+        left, top, width, height, scroll_x, scroll_y = self.script("""
             const canvas = document.getElementById('canvas');
             let box = canvas.getBoundingClientRect();
             if (box.left < 0 || box.top < 0 || box.right > window.innerWidth ||
@@ -235,22 +366,17 @@ class Page:
               box = canvas.getBoundingClientRect();
             }
             return [box.left + window.scrollX, box.top + window.scrollY, box.width,
-                    box.height];""")
+                    box.height, window.scrollX, window.scrollY];""")
         viewport = self.viewport_size()
         if width > viewport[0] or height > viewport[1]:
             raise ValueError(f"a canvas of {width} x {height} cannot be seen whole in a viewport "
                              f"of {viewport[0]} x {viewport[1]}")
-        # The clip is in the page's coordinates, the scrolled part included, and the picture
-        # comes in device pixels, which a picture of the page's pixels would blur: the clip's
-        # edges are put on the device pixels nearest the canvas's, or the browser would
-        # resample the screen to fit a clip that starts or ends within a device pixel.
+        # The picture comes in device pixels, which a picture of the page's pixels would blur:
+        # the clip's edges are put on the device pixels nearest the canvas's, or the browser
+        # would resample the screen to fit a clip that starts or ends within a device pixel.
         ratio = self.device_pixel_ratio()
-        device = [round(value * ratio) for value in (left, top, left + width, top + height)]
-        shot = self.cdp("Page.captureScreenshot", format="png", fromSurface=True,
-                        clip={"x": device[0] / ratio, "y": device[1] / ratio,
-                              "width": (device[2] - device[0]) / ratio,
-                              "height": (device[3] - device[1]) / ratio, "scale": 1})
-        taken = picture.read_png(io.BytesIO(base64.b64decode(shot["data"])))
+        device = tuple(round(value * ratio) for value in (left, top, left + width, top + height))
+        taken = self.screenshot(device, ratio, (scroll_x, scroll_y))
         expected = (device[3] - device[1], device[2] - device[0])
         if taken.shape[:2] != expected:
             raise ValueError(f"a screenshot of {taken.shape[1]} x {taken.shape[0]} pixels of a "
@@ -260,17 +386,19 @@ class Page:
 
     # --- Input -----------------------------------------------------------------------------
 
-    def press(self, keys):
-        """Types `keys` on the keyboard, one key press for each character."""
-        ActionChains(self.driver).send_keys(keys).perform()
-
     def click_button(self, label):
         """Clicks the button above the board whose label is `label`, such as "Slower (+)"."""
-        for button in self.driver.find_elements(By.CSS_SELECTOR, "#bar button"):
-            if button.text == label:
-                button.click()
-                return
-        raise LookupError(f"no button labelled {label!r}")
+        labels = self.texts("#bar button")
+        if label not in labels:
+            raise LookupError(f"no button labelled {label!r} among {labels}")
+        self.click(f"#bar button:nth-of-type({labels.index(label) + 1})")
+
+    def click(self, selector):
+        """Clicks the middle of the first element matching `selector` with the left button."""
+        position = self.centre_of(selector)
+        self.mouse_down(position, "left")
+        self.mouse_up(position, "left")
+        self.next_browser_frame()
 
     def drag(self, points, button="left"):
         """Presses the mouse `button` ("left", "right" or "middle") at the first of `points`
@@ -282,7 +410,8 @@ class Page:
     def hold(self, point, button="left"):
         """Presses the mouse `button` at `point` and keeps it held; release() lets it go."""
         self._held = (self._on_page(point), button)
-        self._press(*self._held)
+        self.mouse_down(*self._held)
+        self.next_browser_frame()
 
     def move_through(self, points):
         """Moves the held mouse button through `points` (canvas pixels). Each move is delivered
@@ -291,13 +420,13 @@ class Page:
         _, button = self._held
         for point in points:
             self._held = (self._on_page(point), button)
-            self._mouse("mouseMoved", self._held[0], button, MOUSE_BUTTONS[button])
+            self.mouse_move(*self._held)
             self.next_browser_frame()
 
     def release(self):
         """Lets the held mouse button go where it is."""
-        position, button = self._held
-        self._mouse("mouseReleased", position, button, 0, clickCount=1)
+        self.mouse_up(*self._held)
+        self.next_browser_frame()
 
     def touch_drag(self, points):
         """Puts a finger on the first of `points` (canvas pixels), moves it through the others,
@@ -310,75 +439,30 @@ class Page:
 
     def touch_down(self, point):
         """Puts a finger on `point` (canvas pixels) and keeps it there; touch_up lifts it."""
-        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-        self._touch("touchStart", self._on_page(point))
+        self.finger("down", self._on_page(point))
         self.next_browser_frame()
 
     def touch_move_through(self, points):
         """Moves the finger that is down through `points`, each delivered before the next."""
         for point in points:
-            self._touch("touchMove", self._on_page(point))
+            self.finger("move", self._on_page(point))
             self.next_browser_frame()
 
     def touch_up(self):
-        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.finger("up", None)
         self.next_browser_frame()
 
-    def tap(self, element):
-        """Touches the middle of a page's `element` (a WebElement) with a finger and lifts it."""
-        box = self.script("const r = arguments[0].getBoundingClientRect();"
-                          "return [r.left + r.width / 2, r.top + r.height / 2];", element)
-        self._touch("touchStart", box)
-        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-        self.next_browser_frame()
-
-    def emulate_screen(self, width, height, ratio, touch):
-        """Makes the page's viewport `width` × `height` page pixels on a screen of `ratio`
-        device pixels to each, a phone's or tablet's (a touch screen, a mobile browser) for
-        `touch`; reload the page for it to start so. end_emulation goes back to the desktop."""
-        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                 deviceScaleFactor=ratio, mobile=touch)
-        self.cdp("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
-        # A mobile browser lays out a document that does not say its viewport's width, such as
-        # the blank one before the page, 980 pixels wide.
-        self.wait_until(lambda: self.device_pixel_ratio() == ratio
-                        and (self.viewport_size() == (width, height)
-                             or not self.script("return document.querySelector("
-                                                "'meta[name=viewport]');")), 30,
-                        f"a viewport of {width} x {height} at a ratio of {ratio}")
-        self.next_browser_frame()
-
-    def end_emulation(self):
-        self.cdp("Emulation.clearDeviceMetricsOverride")
-        self.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
-
-    def resize_viewport(self, width, height):
-        """Resizes the browser window so that the page gets `width` × `height` pixels, and
-        waits until the page has taken the new size."""
-        outer = self.script("return [window.outerWidth - window.innerWidth,"
-                            " window.outerHeight - window.innerHeight];")
-        self.driver.set_window_size(width + outer[0], height + outer[1])
-        self.wait_until(lambda: self.viewport_size() == (width, height), 30,
-                        f"a viewport of {width} x {height}")
+    def tap(self, selector):
+        """Touches the middle of the first element matching `selector` with a finger and lifts
+        it."""
+        self.finger("down", self.centre_of(selector))
+        self.finger("up", None)
         self.next_browser_frame()
 
     def next_browser_frame(self):
         """Waits until the browser has drawn a frame, and with it delivered the input so far."""
-        self.driver.execute_async_script(
-            "const done = arguments[0];"
-            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
-
-    # --- Plumbing --------------------------------------------------------------------------
-
-    def cdp(self, command, **parameters):
-        return self.driver.execute_cdp_cmd(command, parameters)
-
-    def script(self, source, *arguments):
-        return self.driver.execute_script(source, *arguments)
-
-    def console(self):
-        """The browser's console since it was last read, one message a line."""
-        return "\n".join(entry["message"] for entry in self.driver.get_log("browser"))
+        self.script("return new Promise((done) => "
+                    "requestAnimationFrame(() => requestAnimationFrame(() => done(null))));")
 
     def _on_page(self, point):
         """A point on the canvas, in its pixels, in the viewport's page pixels."""
@@ -387,14 +471,20 @@ class Page:
             "return [r.left, r.top, window.devicePixelRatio];")
         return left + point[0] / ratio, top + point[1] / ratio
 
-    def _press(self, position, button):
-        self._mouse("mouseMoved", position, "none", 0)
-        self._mouse("mousePressed", position, button, MOUSE_BUTTONS[button], clickCount=1)
-
-    def _mouse(self, kind, position, button, buttons, **extra):
-        self.cdp("Input.dispatchMouseEvent", type=kind, x=position[0], y=position[1],
-                 button=button, buttons=buttons, **extra)
-
-    def _touch(self, kind, position):
-        self.cdp("Input.dispatchTouchEvent", type=kind,
-                 touchPoints=[{"x": position[0], "y": position[1], "id": 0}])
+    # --- The engine's own ------------------------------------------------------------------
+    # script(source, *arguments): runs `source`, the body of a function, with `arguments`
+    #   (numbers, strings, lists); gives what it returns, a promise's value once settled.
+    # navigate(address): loads `address` and waits for it.
+    # console(): the browser's console since it was last read, one message a line.
+    # press(keys): types `keys`, one key press for each character (TAB and ENTER included).
+    # mouse_down/mouse_move/mouse_up(position, button): the mouse at `position`, in the
+    #   viewport's page pixels (fractions too).
+    # finger(kind, position): a finger going "down", "move" or "up".
+    # screenshot(device, ratio, scroll): the picture of the box `device` (left, top, right,
+    #   bottom), in the document's device pixels, with the page scrolled by `scroll`.
+    # emulate_screen(width, height, ratio, touch): the page's viewport `width` × `height` page
+    #   pixels on a screen of `ratio` device pixels to each, a phone's or tablet's (a touch
+    #   screen, a mobile browser) for `touch`; reload the page for it to start so.
+    # end_emulation(): back to the desktop.
+    # resize_viewport(width, height): the browser window resized so that the page gets
+    #   `width` × `height` pixels; waits until the page has taken the new size.

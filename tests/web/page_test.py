@@ -1,20 +1,14 @@
-"""The web page with the program in it, in headless Chromium: the page and the program's start,
+"""The web page with the program in it, in each browser engine (run.py): the page and the program's start,
 its pictures pixel for pixel against the picture model (../e2e/picture.py) with the program's
 numbers, the generations it shows counted by the model's own step, the keys and buttons, mouse
 and finger drags, the canvas following the browser window, the pace, and the end after q and
 after a failure. Each check opens the page afresh, which starts the program anew.
 
-Usage: page_test.py SITE_FOLDER [CHECK...], CHECK naming test methods (say PageTest.test_quit).
-LIFE_NUMBERS names the program's numbers (numbers.json, from the build), and PYTHONPATH holds
-../e2e, whose checks.py and picture.py this uses as the desktop checks do.
+run.py runs them: run.py ENGINE SITE_FOLDER page_test.PageTest.test_quit runs one.
 """
 
-import os
-import sys
 import time
 import unittest
-
-from selenium.webdriver.common.by import By
 
 import browser
 import checks
@@ -35,8 +29,10 @@ GLIDER = [(3, 2), (4, 3), (2, 4), (3, 4), (4, 4)]
 # Most generations counted between two pictures.
 LIMIT = 5000
 
+# Set by run.py: the site's folder, the program's numbers, and the engine's page.
 SITE = None
 NUMBERS = None
+PAGE = None
 
 
 class PageTest(unittest.TestCase):
@@ -45,9 +41,15 @@ class PageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.page = cls.enterClassContext(browser.session(SITE, NUMBERS.window_title))
+        cls.page = PAGE
+
+    def serve(self):
+        """Serves the site anew for each check: an origin of its own, with no service worker
+        yet to serve the page from what an earlier check opened."""
+        self.page.site = self.enterContext(browser.served(SITE))
 
     def setUp(self):
+        self.serve()
         self.page.resize_viewport(*browser.VIEWPORT)
 
     # --- Helpers ---------------------------------------------------------------------------
@@ -129,12 +131,11 @@ class PageTest(unittest.TestCase):
         page = self.page
         page.open()
         self.assertEqual(page.state(), "running", page.console())
-        self.assertEqual(page.driver.title, NUMBERS.window_title, "the program's window title")
-        buttons = page.driver.find_elements(By.CSS_SELECTOR, "#bar button")
-        self.assertEqual([button.text for button in buttons],
+        self.assertEqual(page.title(), NUMBERS.window_title, "the program's window title")
+        self.assertEqual(page.texts("#bar button"),
                          ["Run/Pause", "Slower (+)", "Faster (\u2212)", "Clear", "Random"])
-        self.assertTrue(all(button.is_enabled() for button in buttons))
-        self.assertIn("Slower button", page.driver.find_element(By.ID, "help").text)
+        self.assertTrue(all(page.enabled("#bar button")))
+        self.assertIn("Slower button", page.text("#help"))
         icon = page.script("return fetch(document.querySelector('link[rel=icon]').href)"
                            ".then(r => [r.status, r.headers.get('Content-Type')]);")
         self.assertEqual(icon, [200, "image/png"], "the favicon")
@@ -220,6 +221,7 @@ class PageTest(unittest.TestCase):
         kept = [cell for cell in drawn if cell not in erased]
         self.expect_board("the cells left after a right drag", picture.board_of(NUMBERS, kept))
 
+    @browser.needs("touch")
     def test_touch_drag(self):
         """A finger draws as the left button does: it goes down in the middle of a cell, which
         going down does not draw, and moves through the middles of others."""
@@ -313,8 +315,7 @@ class PageTest(unittest.TestCase):
         message = page.wait_for_end()
         self.assertEqual(message,
                          "life has ended (exit status 0). Reload the page to start it again.")
-        buttons = page.driver.find_elements(By.CSS_SELECTOR, "#bar button")
-        self.assertFalse(any(button.is_enabled() for button in buttons), "buttons after the end")
+        self.assertFalse(any(page.enabled("#bar button")), "buttons after the end")
         page.open()
         self.assertEqual(page.state(), "running", "after a reload")
 
@@ -341,10 +342,5 @@ class PageTest(unittest.TestCase):
         self.assertEqual(lines[1], "sdl::SDLError", message)
         self.assertRegex(lines[2], r"^  at source/sdl\.cpp:\d+$", message)
         self.assertEqual(lines[3], "  nosuchdriver not available", message)
-        self.assertNotEqual(page.driver.title, NUMBERS.window_title, "a window was made")
+        self.assertNotEqual(page.title(), NUMBERS.window_title, "a window was made")
 
-
-if __name__ == "__main__":
-    SITE = sys.argv[1]
-    NUMBERS = picture.Numbers.load(os.environ["LIFE_NUMBERS"])
-    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])

@@ -1,25 +1,17 @@
-"""The page on the screens people open it on, in headless Chromium with device emulation:
-phones, a tablet, laptops with high-density displays and desktop monitors, each at its own
-device pixel ratio, with touch and a mobile browser where it has them. Every picture is read in
+"""The page on the screens people open it on, in each browser engine (run.py) with the screens it
+can show: phones, a tablet, laptops with high-density displays and desktop monitors, each at its
+own device pixel ratio, with touch and a mobile browser where it has them (Chromium's device
+emulation shows them all; the other engines show a screen of each ratio they can). Every picture is read in
 device pixels against the picture model (../e2e/picture.py) with the program's numbers: the
 board in whole device pixels per cell, square, wholly in view and in the way of nothing; a
 finger that draws and erases; the buttons for fingers; the WebGL context lost and given back;
 the mouse at several ratios; the program without WebGL; the keyboard with Tab; the pace on a
 phone. One browser serves all
-the screens; each check opens the page afresh on the screen it needs.
-
-Usage: screen_test.py SITE_FOLDER [CHECK...], CHECK naming test methods (say
-ScreenTest.test_screens). LIFE_NUMBERS names the program's numbers (numbers.json), and
-PYTHONPATH holds ../e2e.
+the screens; each check opens the page afresh on the screen it needs. run.py runs them.
 """
 
-import os
-import sys
 import time
 import unittest
-
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
 import browser
 import checks
@@ -37,6 +29,9 @@ SCREENS = [
     ("tablet", 820, 1180, 2, True),
     ("laptop", 1440, 900, 2, False),
     ("laptop at 1.5", 1280, 720, 1.5, False),
+    ("laptop at 1.25", 1536, 864, 1.25, False),
+    ("laptop at 1.75", 1463, 823, 1.75, False),
+    ("4K monitor at 3", 1280, 720, 3, False),
     ("full HD monitor", 1920, 1080, 1, False),
     ("1366 x 768", 1366, 768, 1, False),
     ("1280 x 800", 1280, 800, 1, False),
@@ -69,8 +64,10 @@ window.lifeTestLoseContext = gl.getExtension('WEBGL_lose_context');
 window.lifeTestContext = gl;
 """
 
+# Set by run.py: the site's folder, the program's numbers, and the engine's page.
 SITE = None
 NUMBERS = None
+PAGE = None
 
 
 class ScreenTest(unittest.TestCase):
@@ -79,7 +76,15 @@ class ScreenTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.page = cls.enterClassContext(browser.session(SITE, NUMBERS.window_title))
+        cls.page = PAGE
+
+    def serve(self):
+        """Serves the site anew for each check: an origin of its own, with no service worker
+        yet to serve the page from what an earlier check opened."""
+        self.page.site = self.enterContext(browser.served(SITE))
+
+    def setUp(self):
+        self.serve()
 
     def tearDown(self):
         self.page.end_emulation()
@@ -87,11 +92,15 @@ class ScreenTest(unittest.TestCase):
     # --- Helpers ---------------------------------------------------------------------------
 
     def open_on(self, screen, before_start=None):
-        """Opens the page afresh on `screen`, a row of SCREENS."""
-        _, width, height, ratio, touch = screen
+        """Opens the page afresh on `screen`, a row of SCREENS; skips the check (or the subtest)
+        where the engine cannot show that screen."""
+        name, width, height, ratio, touch = screen
+        reason = self.page.cannot_emulate(ratio, touch)
+        if reason:
+            self.skipTest(f"{self.page.engine} cannot show the {name} screen: {reason}")
         # Away from the page first: a mobile browser widens the viewport of a page wider than
         # the screen, as the last screen's page can be on this one.
-        self.page.driver.get("about:blank")
+        self.page.navigate("about:blank")
         self.page.emulate_screen(width, height, ratio, touch)
         self.page.open(before_start)
         self.assertEqual(self.page.state(), "running", self.page.console())
@@ -125,10 +134,19 @@ class ScreenTest(unittest.TestCase):
     def test_screens(self):
         """On each screen, a random board drawn exactly, in device pixels: the largest board of
         square cells that fits beside or below the buttons, wholly in view, on a page no wider
-        than the screen, with nothing of the page under or over the canvas."""
+        than the screen, with nothing of the page under or over the canvas. Chromium shows every
+        screen; the other engines one of each ratio, the first they can show: the layout is the
+        page's, the same in every engine, and what differs between engines is how they put it
+        on device pixels."""
+        ratios = {}
         for screen in SCREENS:
             with self.subTest(screen=screen[0]):
+                checked = ratios.get(screen[3])
+                if checked and self.page.engine != "chromium":
+                    self.skipTest(f"the {screen[0]} screen, at the ratio of the {checked} screen "
+                                  f"checked: the full sweep runs in Chromium")
                 self.open_on(screen)
+                ratios[screen[3]] = screen[0]
                 self.page.press("r")
                 self.expect_random_board(f"{screen[0]}, a random board")
                 facts = layout.expect_largest_board(self.page, NUMBERS, screen[0])
@@ -205,20 +223,19 @@ class ScreenTest(unittest.TestCase):
         self.expect_board("the cells a finger drew", picture.board_of(NUMBERS, drawn))
         self.assertEqual(self.scroll(), (0, 0, 1), "a finger on the board scrolled or zoomed")
 
-        erase = page.driver.find_element(By.ID, "erase")
-        off_colour = erase.value_of_css_property("background-color")
-        page.tap(erase)
+        off_colour = page.style("#erase", "background-color")
+        page.tap("#erase")
         self.assertTrue(page.script("return document.querySelector('#erase input').checked;"),
                         "Erase after a tap")
-        self.assertNotEqual(erase.value_of_css_property("background-color"), off_colour,
+        self.assertNotEqual(page.style("#erase", "background-color"), off_colour,
                             "Erase shows that it is on")
         erased = [(101, 50), (last_col, last_row), (0, last_row)]
         page.touch_drag([picture.cell_centre(pitch, cell) for cell in [(99, 50)] + erased])
         kept = [cell for cell in drawn if cell not in erased]
         self.expect_board("the cells left after a finger with Erase on",
                           picture.board_of(NUMBERS, kept))
-        page.tap(erase)
-        self.assertEqual(erase.value_of_css_property("background-color"), off_colour,
+        page.tap("#erase")
+        self.assertEqual(page.style("#erase", "background-color"), off_colour,
                          "Erase shows that it is off")
         page.touch_drag([picture.cell_centre(pitch, cell) for cell in ((4, 5), (5, 5))])
         self.expect_board("a finger draws again with Erase off",
@@ -259,6 +276,7 @@ class ScreenTest(unittest.TestCase):
         self.expect_random_board("a random board without WebGL")
         layout.expect_largest_board(page, NUMBERS, "without WebGL")
 
+        self.serve()
         self.open_on(("laptop", 1440, 900, 2, False), NO_WEBGL)
         self.assertEqual(page.script("return Module._lifePixelRatio();"), 1)
         box = page.canvas_box()
@@ -285,11 +303,11 @@ class ScreenTest(unittest.TestCase):
         self.assertEqual(self.focused(), "canvas", "the focus at the start")
         names = []
         for _ in range(5):
-            page.press(Keys.TAB)
+            page.press(browser.TAB)
             names.append(self.focused())
         self.assertEqual(names, ["Run/Pause", "Slower (+)", "Faster (\u2212)", "Clear",
                                  "Random"], "Tab through the page")
-        page.press(Keys.ENTER)
+        page.press(browser.ENTER)
         first = self.expect_random_board("Enter on the Random button")
         self.assertEqual(self.focused(), "Random", "the focus after Enter on a button")
 
@@ -334,8 +352,3 @@ class ScreenTest(unittest.TestCase):
               f"a second at the first delay")
         self.assertGreaterEqual(rate, MINIMUM_RATE, "generations a second at the first delay")
 
-
-if __name__ == "__main__":
-    SITE = sys.argv[1]
-    NUMBERS = picture.Numbers.load(os.environ["LIFE_NUMBERS"])
-    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])

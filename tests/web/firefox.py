@@ -1,0 +1,219 @@
+"""The page in Debian's Firefox ESR, driven through WebDriver BiDi, the protocol Firefox speaks
+itself (no geckodriver): a small client over one WebSocket here. Firefox has a window on an X
+server of its own (Xvfb), where it has WebGL 2 on Mesa's llvmpipe; headless, it has no WebGL
+here. The device pixel ratio and the viewport come from BiDi's setViewport, the mouse, a finger
+and the keys from its input actions, the pictures from its screenshots, in device pixels.
+
+BiDi as Firefox has it gives no touch screen (its pages always see a fine pointer), and nothing
+of what the browser reads of the page (its manifest, its accessibility tree)."""
+
+import base64
+import contextlib
+import io
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+
+import websocket
+
+import browser
+import picture
+
+FIREFOX = "/usr/bin/firefox-esr"
+# The X screen, large enough for the largest viewport at the largest ratio checked.
+SCREEN = (3840, 2400)
+# The profile's preferences: scrollbars over the page rather than beside it, as on a phone and
+# in Chromium's checks, and nothing fetched from the network at start.
+PREFERENCES = """
+user_pref("remote.active-protocols", 1);
+user_pref("widget.gtk.overlay-scrollbars.enabled", true);
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("app.normandy.enabled", false);
+user_pref("messaging-system.rsexperimentloader.enabled", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+"""
+BUTTONS = {name: number for name, (number, _) in browser.MOUSE_BUTTONS.items()}
+
+
+class ScriptError(Exception):
+    """An error that a script of the check's threw in the page."""
+
+
+class Bidi:
+    """A WebDriver BiDi session: commands and their answers, in turn; the events that come
+    between them are kept in `events`."""
+
+    def __init__(self, address):
+        # Firefox refuses a connection that names an origin, as a web page's would.
+        self.socket = websocket.create_connection(address + "/session", suppress_origin=True,
+                                                  timeout=300)
+        self.events = []
+        self.last = 0
+
+    def __call__(self, method, **parameters):
+        self.last += 1
+        self.socket.send(json.dumps({"id": self.last, "method": method, "params": parameters}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") != self.last:
+                self.events.append(message)
+            elif message["type"] == "error":
+                raise RuntimeError(f"{method}: {message['error']}: {message['message']}")
+            else:
+                return message["result"]
+
+    def close(self):
+        self.socket.close()
+
+
+@contextlib.contextmanager
+def launch(window_title):
+    """Firefox ESR with a window on an X server of its own, in a profile of its own."""
+    profile = tempfile.mkdtemp(prefix="life-firefox-")
+    with open(os.path.join(profile, "user.js"), "w", encoding="utf-8") as file:
+        file.write(PREFERENCES)
+    with browser.x_display(*SCREEN) as display:
+        process = subprocess.Popen(
+            [FIREFOX, "--profile", profile, "--no-remote", "--new-instance",
+             "--remote-debugging-port=0", "about:blank"],
+            env=dict(os.environ, DISPLAY=display, MOZ_CRASHREPORTER_DISABLE="1"),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            text=True)
+        bidi = None
+        try:
+            address = None
+            for line in process.stderr:
+                found = re.search(r"WebDriver BiDi listening on (ws://\S+)", line)
+                if found:
+                    address = found[1]
+                    break
+            if address is None:
+                raise RuntimeError(f"Firefox ended before it listened (status {process.wait()})")
+            # Its messages go on coming; they are no check's.
+            threading.Thread(target=process.stderr.read, daemon=True).start()
+            bidi = Bidi(address)
+            page = FirefoxPage(bidi, window_title)
+            page.resize_viewport(*browser.VIEWPORT)
+            yield page
+        finally:
+            if bidi:
+                with contextlib.suppress(Exception):
+                    bidi("browser.close")
+                bidi.close()
+            try:
+                process.wait(30)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+            shutil.rmtree(profile, ignore_errors=True)
+
+
+class FirefoxPage(browser.Page):
+    engine = "firefox"
+    CANNOT = {
+        "touch screen": "WebDriver BiDi in Firefox ESR has no touch emulation: the page always "
+                        "sees a fine pointer, so its layout for fingers does not show",
+        "read the page as the browser does": "the browser's manifest, installability and "
+                                             "accessibility tree are read through Chromium's "
+                                             "DevTools Protocol alone",
+        "turn scripting off": "WebDriver BiDi in Firefox ESR has no emulation.setScriptingEnabled",
+    }
+
+    def __init__(self, bidi, window_title):
+        super().__init__(window_title)
+        self.bidi = bidi
+        self.version = bidi("session.new", capabilities={})["capabilities"]["browserVersion"]
+        bidi("session.subscribe", events=["log.entryAdded"])
+        self.context = bidi("browsingContext.getTree")["contexts"][0]["context"]
+        self.viewport = browser.VIEWPORT
+
+    def cannot_emulate(self, ratio, touch):
+        return self.cannot("touch screen") if touch else None
+
+    def script(self, source, *arguments):
+        # Values cross as JSON, which is all the checks exchange with the page.
+        result = self.bidi(
+            "script.callFunction", target={"context": self.context}, awaitPromise=True,
+            functionDeclaration="async (given) => JSON.stringify(await (async function () {"
+                                + source + "\n}).apply(null, JSON.parse(given))) ?? 'null'",
+            arguments=[{"type": "string", "value": json.dumps(arguments)}])
+        if result["type"] == "exception":
+            raise ScriptError(result["exceptionDetails"]["text"])
+        return json.loads(result["result"]["value"])
+
+    def navigate(self, address):
+        self.bidi("browsingContext.navigate", context=self.context, url=address, wait="complete")
+
+    def console(self):
+        self.bidi("session.status")
+        lines = [f"{event['params']['level']}: {event['params']['text']}"
+                 for event in self.bidi.events if event.get("method") == "log.entryAdded"]
+        self.bidi.events.clear()
+        return "\n".join(lines)
+
+    def press(self, keys):
+        actions = []
+        for key in keys:
+            actions += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+        self._act({"type": "key", "id": "keyboard", "actions": actions})
+
+    def mouse_down(self, position, button):
+        self._pointer("mouse", [self._move(position),
+                                {"type": "pointerDown", "button": BUTTONS[button]}])
+
+    def mouse_move(self, position, button):
+        self._pointer("mouse", [self._move(position)])
+
+    def mouse_up(self, position, button):
+        self._pointer("mouse", [{"type": "pointerUp", "button": BUTTONS[button]}])
+
+    def finger(self, kind, position):
+        actions = {"down": lambda: [self._move(position), {"type": "pointerDown", "button": 0}],
+                   "move": lambda: [self._move(position)],
+                   "up": lambda: [{"type": "pointerUp", "button": 0}]}[kind]()
+        self._pointer("touch", actions)
+
+    @staticmethod
+    def _move(position):
+        return {"type": "pointerMove", "x": position[0], "y": position[1], "origin": "viewport"}
+
+    def _pointer(self, kind, actions):
+        self._act({"type": "pointer", "id": kind, "parameters": {"pointerType": kind},
+                   "actions": actions})
+
+    def _act(self, source):
+        self.bidi("input.performActions", context=self.context, actions=[source])
+
+    def screenshot(self, device, ratio, scroll):
+        shot = self.bidi("browsingContext.captureScreenshot", context=self.context,
+                         origin="document",
+                         clip={"type": "box", "x": device[0] / ratio, "y": device[1] / ratio,
+                               "width": (device[2] - device[0]) / ratio,
+                               "height": (device[3] - device[1]) / ratio})
+        return picture.read_png(io.BytesIO(base64.b64decode(shot["data"])))
+
+    def emulate_screen(self, width, height, ratio, touch):
+        if touch:
+            raise browser.Unable(f"firefox cannot emulate a touch screen: "
+                                 f"{self.cannot('touch screen')}")
+        self._viewport(width, height, ratio)
+
+    def end_emulation(self):
+        self._viewport(*self.viewport, None)
+
+    def resize_viewport(self, width, height):
+        self.viewport = (width, height)
+        self._viewport(width, height, self.device_pixel_ratio())
+
+    def _viewport(self, width, height, ratio):
+        self.bidi("browsingContext.setViewport", context=self.context,
+                  viewport={"width": width, "height": height}, devicePixelRatio=ratio)
+        self.wait_until(lambda: self.viewport_size() == (width, height)
+                        and (ratio is None or self.device_pixel_ratio() == ratio), 30,
+                        f"a viewport of {width} x {height} at a ratio of {ratio}")
+        self.next_browser_frame()
