@@ -30,6 +30,7 @@ SCREEN = (3840, 2400)
 # in Chromium's checks, and nothing fetched from the network at start.
 PREFERENCES = """
 user_pref("remote.active-protocols", 1);
+user_pref("focusmanager.testmode", true);
 user_pref("widget.gtk.overlay-scrollbars.enabled", true);
 user_pref("browser.shell.checkDefaultBrowser", false);
 user_pref("app.normandy.enabled", false);
@@ -122,6 +123,9 @@ class FirefoxPage(browser.Page):
                                              "accessibility tree are read through Chromium's "
                                              "DevTools Protocol alone",
         "turn scripting off": "WebDriver BiDi in Firefox ESR has no emulation.setScriptingEnabled",
+        "press a button from the keyboard": "Enter and Space from BiDi's key actions (and from "
+                                            "X's keyboard on Xvfb) reach a focused button but "
+                                            "do not click it, on any page",
     }
 
     def __init__(self, bidi, window_title):
@@ -130,6 +134,7 @@ class FirefoxPage(browser.Page):
         self.version = bidi("session.new", capabilities={})["capabilities"]["browserVersion"]
         bidi("session.subscribe", events=["log.entryAdded"])
         self.context = bidi("browsingContext.getTree")["contexts"][0]["context"]
+        bidi("browsingContext.activate", context=self.context)
         self.viewport = browser.VIEWPORT
 
     def cannot_emulate(self, ratio, touch):

@@ -293,9 +293,9 @@ class ScreenTest(unittest.TestCase):
         poll(10, "live cells over the whole canvas at a ratio of 2", quarters_live)
 
     def test_keyboard(self):
-        """The canvas has the focus at the start; Tab goes through the buttons, which Enter
-        presses; after a click on the board every key works; Space scrolls nothing, on a page
-        that scrolls to the how-to-play below the board."""
+        """The canvas has the focus at the start; Tab goes through the buttons; after a click on
+        the board every key works; Space scrolls nothing, on a page that scrolls to the
+        how-to-play below the board."""
         page = self.page
         self.open_on(SCREENS[-1])
         self.assertGreater(page.script("return document.documentElement.scrollHeight;"),
@@ -307,17 +307,16 @@ class ScreenTest(unittest.TestCase):
             names.append(self.focused())
         self.assertEqual(names, ["Run/Pause", "Slower (+)", "Faster (\u2212)", "Clear",
                                  "Random"], "Tab through the page")
-        page.press(browser.ENTER)
-        first = self.expect_random_board("Enter on the Random button")
-        self.assertEqual(self.focused(), "Random", "the focus after Enter on a button")
 
         pitch = self.pitch()
         page.drag([picture.cell_centre(pitch, (3, 3))])
         self.assertEqual(self.focused(), "canvas", "the focus after a click on the board")
+        page.press("r")
+        first = self.expect_random_board("r after a click on the board")
         page.press("c")
         self.expect_board("c after a click on the board", picture.board_of(NUMBERS, []))
         page.press("r")
-        board = self.expect_random_board("r after a click on the board")
+        board = self.expect_random_board("r again")
         self.assertFalse((board == first).all(), "r filled the board anew")
         page.press(" ")
 
@@ -337,6 +336,18 @@ class ScreenTest(unittest.TestCase):
         page.press("q")
         self.assertEqual(page.wait_for_end(),
                          "life has ended (exit status 0). Reload the page to start it again.")
+
+    @browser.needs("press a button from the keyboard")
+    def test_enter_on_a_button(self):
+        """Enter presses the button that has the focus, which keeps it, for Tab to go on."""
+        page = self.page
+        self.open_on(SCREENS[-1])
+        for _ in range(5):
+            page.press(browser.TAB)
+        self.assertEqual(self.focused(), "Random", "the focus after Tab 5 times")
+        page.press(browser.ENTER)
+        self.expect_random_board("Enter on the Random button")
+        self.assertEqual(self.focused(), "Random", "the focus after Enter on a button")
 
     def test_pace_on_phone(self):
         """A random board running at the first delay on a phone at a ratio of 3 makes at least

@@ -299,8 +299,11 @@ class SiteTest(unittest.TestCase):
                 index.write_text(index.read_text().replace(
                     "<title>", '<meta name="life-test" content="new">\n<title>'))
                 page.open()
-                page.wait_until(lambda: list(self.worker_files(page)) == [
-                    old.replace(build, build + "-new")], 30, "the new build's cache alone")
+
+                def new_cache_alone():
+                    caches = list(self.worker_files(page))
+                    return caches == [old.replace(build, build + "-new")], f"caches {caches}"
+                poll(30, "the new build's cache alone", new_cache_alone)
                 page.open()
                 self.assertEqual(page.script(
                     "return document.querySelector('meta[name=life-test]')?.content"), "new")
