@@ -253,13 +253,25 @@ class SiteTest(unittest.TestCase):
                 20, "the page to be installable: "
                 + repr(page.cdp("Page.getInstallabilityErrors")))
 
+    @browser.needs("revalidate the page's download from the service worker")
+    def test_one_download(self):
+        """The first visit downloads the program once: the service worker, keeping it, finds it
+        in the browser's cache, as the server says it has not changed."""
+        log = []
+        with browser.served(SITE, logged(log)) as self.page.site:
+            try:
+                self.page.open()
+                self.worker_files(self.page)
+            finally:
+                self.forget()
+        self.assertEqual([status for path, status in log if path == "/life.wasm"],
+                         [200, 304], "life.wasm asked for by the page, then the worker")
+
     def test_offline(self):
         """After a first visit, the page plays with its server gone: the service worker keeps
-        every file the page loads, in one cache named after the build. The first visit
-        downloads the program once: the worker finds it in the browser's cache."""
-        log = []
+        every file the page loads, in one cache named after the build."""
         page = self.page
-        with browser.served(SITE, logged(log)) as page.site:
+        with browser.served(SITE) as page.site:
             page.open()
             kept = self.worker_files(page)
             self.assertEqual(len(kept), 1, kept)
@@ -271,8 +283,6 @@ class SiteTest(unittest.TestCase):
                 ".map((name) => name.slice(location.origin.length + 1));")
             self.assertLessEqual({"life.js", "life.wasm", "life.png"}, set(loaded))
             self.assertLessEqual(set(loaded) | {"index.html"}, set(files), "files kept")
-            self.assertEqual([status for path, status in log if path == "/life.wasm"],
-                             [200, 304], "life.wasm asked for by the page, then the worker")
         try:
             with self.assertRaises(OSError, msg="the server is gone"):
                 urllib.request.urlopen(page.address, timeout=5)

@@ -3,23 +3,24 @@ and WebKitWebDriver, with a window on an X server of its own (Xvfb), where it ha
 Mesa's llvmpipe. The device pixel ratio is GTK's whole scale (GDK_SCALE), which holds for the
 browser's life: a page on a screen of another ratio gets a browser started anew. The mouse is
 X's own (xdotool), as WebKitWebDriver sends a right button's release as the left one's; the
-keys and the screenshots, in device pixels, are the driver's.
+keys are the driver's, the pictures X's own, in device pixels.
 
 WebKitGTK on Xvfb has no touch screen and no touch events, its driver no browser console (the
 page's own console calls are kept instead), and nothing of what the browser reads of the page
 (its manifest, its accessibility tree)."""
 
 import contextlib
-import io
 import os
 import subprocess
 
+import numpy
+import Xlib.display
+import Xlib.X
 from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.webkitgtk.service import Service
 
 import browser
-import picture
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 WEBKITWEBDRIVER = "/usr/bin/WebKitWebDriver"
@@ -72,6 +73,9 @@ class WebKitPage(browser.Page):
         "turn scripting off": "WebKitWebDriver cannot turn scripting off",
         "change the ratio of an open page": "GTK's scale (GDK_SCALE) holds for the browser's "
                                             "life",
+        "revalidate the page's download from the service worker": "WebKitGTK's service "
+            "worker asks for life.wasm anew without the validators of the page's download, so "
+            "that the first visit downloads it twice",
         "read the browser's console": "WebKitWebDriver gives no browser console; the page's "
                                       "own console calls are kept instead",
     }
@@ -169,9 +173,21 @@ class WebKitPage(browser.Page):
         self.expect_able("touch")
 
     def screenshot(self, device, ratio, scroll):
-        shot = picture.read_png(io.BytesIO(self.driver.get_screenshot_as_png()))
-        left, top = (round(value * ratio) for value in scroll)
-        return shot[device[1] - top:device[3] - top, device[0] - left:device[2] - left]
+        # Read from the X screen, as the user sees it: the driver's screenshots can show a
+        # picture of the page from before the browser was started at a new scale.
+        toolbar = self.script("return window.outerHeight - window.innerHeight;")
+        left = device[0] - round(scroll[0] * ratio)
+        top = device[1] - round(scroll[1] * ratio) + toolbar * ratio
+        width, height = device[2] - device[0], device[3] - device[1]
+        screen = Xlib.display.Display(self.display)
+        try:
+            image = screen.screen().root.get_image(left, top, width, height, Xlib.X.ZPixmap,
+                                                   0xFFFFFFFF)
+        finally:
+            screen.close()
+        # Blue, green, red and a spare byte per pixel, as a 24-bit X server keeps them.
+        pixels = numpy.frombuffer(image.data, numpy.uint8).reshape(height, width, 4)
+        return numpy.ascontiguousarray(pixels[:, :, 2::-1])
 
     def emulate_screen(self, width, height, ratio, touch):
         reason = self.cannot_emulate(ratio, touch)
