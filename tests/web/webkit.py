@@ -74,8 +74,8 @@ class WebKitPage(browser.Page):
         "change the ratio of an open page": "GTK's scale (GDK_SCALE) holds for the browser's "
                                             "life",
         "revalidate the page's download from the service worker": "WebKitGTK's service "
-            "worker asks for life.wasm anew without the validators of the page's download, so "
-            "that the first visit downloads it twice",
+            "worker fetches life.wasm again whole, where the other engines ask whether it has "
+            "changed: the first visit downloads it twice",
         "read the browser's console": "WebKitWebDriver gives no browser console; the page's "
                                       "own console calls are kept instead",
     }
