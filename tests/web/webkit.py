@@ -174,7 +174,10 @@ class WebKitPage(browser.Page):
 
     def screenshot(self, device, ratio, scroll):
         # Read from the X screen, as the user sees it: the driver's screenshots can show a
-        # picture of the page from before the browser was started at a new scale.
+        # picture of the page from before the browser was started at a new scale. The page's
+        # frames so far reach the screen first: on a busy machine it lags behind the program.
+        self.next_browser_frame()
+        self.next_browser_frame()
         toolbar = self.script("return window.outerHeight - window.innerHeight;")
         left = device[0] - round(scroll[0] * ratio)
         top = device[1] - round(scroll[1] * ratio) + toolbar * ratio
