@@ -39,6 +39,10 @@ ENGINES = {"chromium": ("chromium", "chromium-driver"),
 # The viewport a session starts with: the page then has a canvas of 1264 x 852 pixels.
 VIEWPORT = (1600, 900)
 
+# The longest a script of the checks' may take in the page, such as one waiting for the
+# browser's next frame: a browser on a busy machine can take long to draw.
+SCRIPT_TIMEOUT = 120
+
 # Keys without a character of their own, as WebDriver names them.
 TAB = "\ue004"
 ENTER = "\ue007"
@@ -118,13 +122,23 @@ class Site:
         return self.address.rsplit("/", 1)[0]
 
 
+# The ports served on so far: each site gets one of its own, and with it an origin whose
+# service worker and caches no earlier site left behind.
+PORTS = set()
+
+
 @contextlib.contextmanager
 def served(folder, handler_class=None):
-    """Serves `folder` on 127.0.0.1 at a free port; yields the Site. `handler_class`, a subclass
-    of QuietHandler, serves it in a way of the test's own."""
+    """Serves `folder` on 127.0.0.1 at a free port not served on before; yields the Site.
+    `handler_class`, a subclass of QuietHandler, serves it in a way of the test's own."""
     handler_type = type("Handler", (handler_class or QuietHandler,), {})
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(handler_type, directory=folder))
+    while True:
+        server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(handler_type, directory=folder))
+        if server.server_port not in PORTS:
+            break
+        server.server_close()
+    PORTS.add(server.server_port)
     handler_type.site = Site(f"http://127.0.0.1:{server.server_port}/index.html")
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()

@@ -42,6 +42,7 @@ def launch(window_title):
     # The browser's console, for the report of a failed check.
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.set_script_timeout(browser.SCRIPT_TIMEOUT)
     try:
         page = ChromiumPage(driver, window_title)
         page.resize_viewport(*browser.VIEWPORT)

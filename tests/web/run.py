@@ -11,6 +11,7 @@ checks.py and picture.py the checks use as the desktop checks do.
 
 import os
 import sys
+import time
 import unittest
 
 import browser
@@ -20,6 +21,18 @@ import screen_test
 import site_test
 
 MODULES = (page_test, screen_test, site_test)
+
+
+class TimedResult(unittest.TextTestResult):
+    """Says how long each check took, after its verdict: what each engine adds to a run."""
+
+    def startTest(self, test):
+        self.started = time.monotonic()
+        super().startTest(test)
+
+    def stopTest(self, test):
+        super().stopTest(test)
+        self.stream.writeln(f"  ({time.monotonic() - self.started:.1f} s)")
 
 
 def main():
@@ -35,7 +48,8 @@ def main():
         loader = unittest.defaultTestLoader
         suite = (loader.loadTestsFromNames(names) if names else
                  unittest.TestSuite(loader.loadTestsFromModule(module) for module in MODULES))
-        result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+        result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout,
+                                         resultclass=TimedResult).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)
 
 

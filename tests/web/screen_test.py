@@ -31,7 +31,7 @@ SCREENS = [
     ("laptop at 1.5", 1280, 720, 1.5, False),
     ("laptop at 1.25", 1536, 864, 1.25, False),
     ("laptop at 1.75", 1463, 823, 1.75, False),
-    ("window at 3", 640, 480, 3, False),
+    ("window at 3", 500, 400, 3, False),
     ("full HD monitor", 1920, 1080, 1, False),
     ("1366 x 768", 1366, 768, 1, False),
     ("1280 x 800", 1280, 800, 1, False),

@@ -102,6 +102,7 @@ class WebKitPage(browser.Page):
         options.add_argument("--automation")
         self.driver = webdriver.Remote(command_executor=self.service.service_url,
                                        options=options)
+        self.driver.set_script_timeout(browser.SCRIPT_TIMEOUT)
         self.version = self.driver.capabilities["browserVersion"]
         self.driver.set_window_position(0, 0)
         self._pointer = None
