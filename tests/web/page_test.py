@@ -1,8 +1,8 @@
-"""The web page with the program in it, in each browser engine (run.py): the page and the program's start,
-its pictures pixel for pixel against the picture model (../e2e/picture.py) with the program's
-numbers, the generations it shows counted by the model's own step, the keys and buttons, mouse
-and finger drags, the canvas following the browser window, the pace, and the end after q and
-after a failure. Each check opens the page afresh, which starts the program anew.
+"""The web page with the program in it, in each browser engine (run.py): the page and the
+program's start, its pictures pixel for pixel against the picture model (../e2e/picture.py) with
+the program's numbers, the generations it shows counted by the model's own step, the keys and
+buttons, mouse and finger drags, the canvas following the browser window, the pace, and the end
+after q and after a failure. Each check opens the page afresh, which starts the program anew.
 
 run.py runs them: run.py ENGINE SITE_FOLDER page_test.PageTest.test_quit runs one.
 """

@@ -1,13 +1,13 @@
 """The page on the screens people open it on, in each browser engine (run.py) with the screens it
 can show: phones, a tablet, laptops with high-density displays and desktop monitors, each at its
 own device pixel ratio, with touch and a mobile browser where it has them (Chromium's device
-emulation shows them all; the other engines show a screen of each ratio they can). Every picture is read in
-device pixels against the picture model (../e2e/picture.py) with the program's numbers: the
-board in whole device pixels per cell, square, wholly in view and in the way of nothing; a
+emulation shows them all; the other engines a screen of each ratio they can). Every picture is
+read in device pixels against the picture model (../e2e/picture.py) with the program's numbers:
+the board in whole device pixels per cell, square, wholly in view and in the way of nothing; a
 finger that draws and erases; the buttons for fingers; the WebGL context lost and given back;
 the mouse at several ratios; the program without WebGL; the keyboard with Tab; the pace on a
-phone. One browser serves all
-the screens; each check opens the page afresh on the screen it needs. run.py runs them.
+phone. One browser serves all the screens; each check opens the page afresh on the screen it
+needs. run.py runs them.
 """
 
 import time

@@ -1,8 +1,8 @@
-"""The site around the program, in each browser engine (run.py): what the page says while life.wasm is
-still coming, opened from a file, and without JavaScript; the web app manifest and its icons;
-the service worker, which lets a second visit play with the server gone and replaces an older
-build's files with a newer one's; and the report when the program stops on an error of the
-browser's rather than returning. Each check serves the site on a server of its own, whose
+"""The site around the program, in each browser engine (run.py): what the page says while
+life.wasm is still coming, opened from a file, and without JavaScript; the web app manifest and
+its icons; the service worker, which lets a second visit play with the server gone and replaces
+an older build's files with a newer one's; and the report when the program stops on an error of
+the browser's rather than returning. Each check serves the site on a server of its own, whose
 address is an origin of its own, so that no check sees another's service worker. run.py runs
 them.
 """
