@@ -200,6 +200,30 @@ def needs(*abilities):
     return mark
 
 
+# The engine that runs the checks whose outcome is the page's or the program's own arithmetic,
+# alike in every engine: the others skip them, by name, with the reason.
+SWEEPING_ENGINE = "chromium"
+
+
+def alike_in_every_engine(reason):
+    """Marks a check whose outcome no engine changes, `reason` saying why: it runs in
+    SWEEPING_ENGINE, and the other engines skip it with the reason, before its set-up
+    (`expect_to_run`)."""
+    def mark(check):
+        check.alike_in_every_engine = reason
+        return check
+    return mark
+
+
+def expect_to_run(test):
+    """Skips the check of `test`, a TestCase with a `page`, where this engine leaves it to
+    SWEEPING_ENGINE (`alike_in_every_engine`): its set-up calls this first, as setting up can
+    take a browser started anew."""
+    reason = getattr(getattr(test, test._testMethodName), "alike_in_every_engine", None)
+    if reason:
+        test.page.expect_sweeping(reason)
+
+
 class Page:
     """The page of one browser, whatever its engine: opening it (which starts the program), and
     the user's part. `site` is the Site it opens. An engine's page gives the methods marked as
@@ -223,6 +247,11 @@ class Page:
         """Why the engine cannot show the page on a screen of `ratio`, a touch screen for
         `touch`, or None where it can."""
         return None
+
+    def expect_sweeping(self, reason):
+        """Skips the check under way, with `reason`, unless this is SWEEPING_ENGINE's page."""
+        if self.engine != SWEEPING_ENGINE:
+            raise unittest.SkipTest(f"{self.engine} leaves it to {SWEEPING_ENGINE}: {reason}")
 
     def expect_able(self, ability):
         reason = self.cannot(ability)
@@ -412,7 +441,7 @@ class Page:
         position = self.centre_of(selector)
         self.mouse_down(position, "left")
         self.mouse_up(position, "left")
-        self.next_browser_frame()
+        self.mouse_delivered()
 
     def drag(self, points, button="left"):
         """Presses the mouse `button` ("left", "right" or "middle") at the first of `points`
@@ -425,7 +454,7 @@ class Page:
         """Presses the mouse `button` at `point` and keeps it held; release() lets it go."""
         self._held = (self._on_page(point), button)
         self.mouse_down(*self._held)
-        self.next_browser_frame()
+        self.mouse_delivered()
 
     def move_through(self, points):
         """Moves the held mouse button through `points` (canvas pixels). Each move is delivered
@@ -435,12 +464,12 @@ class Page:
         for point in points:
             self._held = (self._on_page(point), button)
             self.mouse_move(*self._held)
-            self.next_browser_frame()
+            self.mouse_delivered()
 
     def release(self):
         """Lets the held mouse button go where it is."""
         self.mouse_up(*self._held)
-        self.next_browser_frame()
+        self.mouse_delivered()
 
     def touch_drag(self, points):
         """Puts a finger on the first of `points` (canvas pixels), moves it through the others,
@@ -477,6 +506,11 @@ class Page:
         """Waits until the browser has drawn a frame, and with it delivered the input so far."""
         self.script("return new Promise((done) => "
                     "requestAnimationFrame(() => requestAnimationFrame(() => done(null))));")
+
+    def mouse_delivered(self):
+        """Waits until the page has had the mouse's events so far, each as its own: the next
+        browser frame, as a browser merges the moves it gets within one frame."""
+        self.next_browser_frame()
 
     def _on_page(self, point):
         """A point on the canvas, in its pixels, in the viewport's page pixels."""

@@ -49,6 +49,7 @@ class PageTest(unittest.TestCase):
         self.page.site = self.enterContext(browser.served(SITE))
 
     def setUp(self):
+        browser.expect_to_run(self)
         self.serve()
         self.page.resize_viewport(*browser.VIEWPORT)
 
@@ -148,6 +149,10 @@ class PageTest(unittest.TestCase):
         self.assertGreater(rate, 0)
         self.assertLessEqual(rate, 1000 / NUMBERS.first_delay + 1, "frames a second")
 
+    @browser.alike_in_every_engine(
+        "r, Random and Clear are the program's own: this engine's pictures of random boards, "
+        "its keys and its buttons are checked by test_keyboard, test_screens and "
+        "test_context_lost_and_restored")
     def test_random_and_clear(self):
         """r, then the Random button, fill the board at random, each anew, drawn exactly; the
         board stays as it is while paused; the Clear button empties it. The cells are square
@@ -171,6 +176,10 @@ class PageTest(unittest.TestCase):
         page.click_button("Clear")
         self.expect_board("the board after the Clear button", picture.board_of(NUMBERS, []))
 
+    @browser.alike_in_every_engine(
+        "the generations are the program's own step: Space running and pausing the board in "
+        "this engine is checked by test_keyboard, and its buttons by the checks that click "
+        "them")
     def test_run_and_pause(self):
         """Space, then the Run/Pause button, run the board: a later picture is a later
         generation of it by the model's step; pressed again, each pauses it."""
@@ -262,6 +271,9 @@ class PageTest(unittest.TestCase):
                              f"below the minimum size, at a viewport of {viewport}")
         self.assertEqual(page.state(), "running", page.console())
 
+    @browser.alike_in_every_engine(
+        "the delays are the program's own, and the keys and buttons reach it in this engine "
+        "as test_keyboard and test_context_lost_and_restored show")
     def test_minus_key_and_delay_buttons(self):
         """The delay keys and buttons change the pace of a running glider, in generations a
         second by the model's step: at the first delay at most one a delay; the minus key (5
@@ -293,6 +305,10 @@ class PageTest(unittest.TestCase):
             page.click_button("Faster (\u2212)")
         self.assertGreater(self.rate("after Faster 10 times"), fast, "after Faster 10 times")
 
+    @browser.alike_in_every_engine(
+        "the loop's pace is the program's delay, kept by the same timer (setTimeout) in "
+        "every engine; measured where the frames are cheapest, not this engine's software "
+        "drawing on a shared machine")
     def test_pace(self):
         """A random board running at the first delay makes at least MINIMUM_RATE generations a
         second, on the session's full-size canvas; at the shortest delay (the minus key 5

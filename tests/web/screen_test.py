@@ -39,6 +39,9 @@ SCREENS = [
     ("1024 x 768", 1024, 768, 1, False),
 ]
 PHONE = SCREENS[0]
+# The screens the engines other than Chromium show, one of each kind of ratio: whole (1 and
+# 2) and the fractions where an engine can put the canvas off the device pixels.
+ENGINE_SCREENS = ("full HD monitor", "laptop at 1.25", "laptop at 1.75", "laptop")
 # A desktop screen for the checks that need no particular one.
 DESKTOP = ("desktop", 1280, 800, 1, False)
 # The least size of a button for a finger, in page pixels.
@@ -91,13 +94,27 @@ class ScreenTest(unittest.TestCase):
 
     # --- Helpers ---------------------------------------------------------------------------
 
+    def expect_showable(self, screen):
+        """Skips the check (or the subtest) where the engine cannot show `screen`."""
+        reason = self.page.cannot_emulate(screen[3], screen[4])
+        if reason:
+            self.skipTest(f"{self.page.engine} cannot show the {screen[0]} screen: {reason}")
+
+    def sampled(self, screen, shown, why):
+        """Skips the subtest of `screen` where this engine cannot show it; and, but in the
+        sweeping engine, unless it is among the screens named in `shown`, a sample of the sweep
+        where engines can differ, saying `why` the rest is the same in every engine."""
+        self.expect_showable(screen)
+        if screen[0] not in shown:
+            self.page.expect_sweeping(f"the {screen[0]} screen: {why}, checked on every screen "
+                                      f"in {browser.SWEEPING_ENGINE}; this engine shows "
+                                      f"{', '.join(shown)}")
+
     def open_on(self, screen, before_start=None):
         """Opens the page afresh on `screen`, a row of SCREENS; skips the check (or the subtest)
         where the engine cannot show that screen."""
         name, width, height, ratio, touch = screen
-        reason = self.page.cannot_emulate(ratio, touch)
-        if reason:
-            self.skipTest(f"{self.page.engine} cannot show the {name} screen: {reason}")
+        self.expect_showable(screen)
         # Away from the page first: a mobile browser widens the viewport of a page wider than
         # the screen, as the last screen's page can be on this one.
         self.page.navigate("about:blank")
@@ -135,18 +152,14 @@ class ScreenTest(unittest.TestCase):
         """On each screen, a random board drawn exactly, in device pixels: the largest board of
         square cells that fits beside or below the buttons, wholly in view, on a page no wider
         than the screen, with nothing of the page under or over the canvas. Chromium shows every
-        screen; the other engines one of each ratio, the first they can show: the layout is the
-        page's, the same in every engine, and what differs between engines is how they put it
-        on device pixels."""
-        ratios = {}
+        screen; the other engines a sample (ENGINE_SCREENS): the layout is the page's, the same
+        in every engine, and what differs between engines is how they put it on device
+        pixels."""
         for screen in SCREENS:
             with self.subTest(screen=screen[0]):
-                checked = ratios.get(screen[3])
-                if checked and self.page.engine != "chromium":
-                    self.skipTest(f"the {screen[0]} screen, at the ratio of the {checked} screen "
-                                  f"checked: the full sweep runs in Chromium")
+                self.sampled(screen, ENGINE_SCREENS, "where the page puts the board is the "
+                             "page's own arithmetic, the same in every engine")
                 self.open_on(screen)
-                ratios[screen[3]] = screen[0]
                 self.page.press("r")
                 self.expect_random_board(f"{screen[0]}, a random board")
                 facts = layout.expect_largest_board(self.page, NUMBERS, screen[0])
@@ -155,12 +168,16 @@ class ScreenTest(unittest.TestCase):
 
     def test_mouse_at_ratios(self):
         """At each ratio a mouse drag along row 50 over columns 20 to 60, through the middles of
-        cells, draws exactly those 41 cells: the pointer reaches the program in device pixels."""
+        cells, draws exactly those 41 cells: the pointer reaches the program in device pixels.
+        The engines other than Chromium drag at a whole ratio and a fraction."""
         page = self.page
         row = [(col, 50) for col in range(20, 61)]
         for screen in (("at 1.5", 1000, 600, 1.5, False), ("at 2", 700, 500, 2, False),
                        ("at 2.625", 600, 450, 2.625, False), ("at 3", 500, 400, 3, False)):
             with self.subTest(screen=screen[0]):
+                self.sampled(screen, ("at 2", "at 2.625"), "the program takes the "
+                             "pointer's place in device pixels by the same arithmetic at "
+                             "every ratio")
                 self.open_on(screen)
                 pitch = self.pitch()
                 # The press itself draws nothing, so it is made in the cell before the row.

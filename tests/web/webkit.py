@@ -73,9 +73,10 @@ class WebKitPage(browser.Page):
         "turn scripting off": "WebKitWebDriver cannot turn scripting off",
         "change the ratio of an open page": "GTK's scale (GDK_SCALE) holds for the browser's "
                                             "life",
-        "revalidate the page's download from the service worker": "WebKitGTK's service "
-            "worker fetches life.wasm again whole, where the other engines ask whether it has "
-            "changed: the first visit downloads it twice",
+        "revalidate the page's download from the service worker": "the driver's session "
+            "keeps no HTTP cache: a second load of the page downloads every file whole again, "
+            "without If-Modified-Since, so the service worker's check with the server (cache "
+            "'no-cache') cannot be answered 'not changed' and life.wasm comes twice",
         "read the browser's console": "WebKitWebDriver gives no browser console; the page's "
                                       "own console calls are kept instead",
     }
@@ -170,6 +171,10 @@ class WebKitPage(browser.Page):
             "return window.lifeTestMouse.slice(arguments[0]);", seen)], 10,
             f"the page to get {kind} from xdotool {' '.join(command)}")
 
+    def mouse_delivered(self):
+        # Each of X's events has reached the page before the next is made (_x).
+        pass
+
     def finger(self, kind, position):
         self.expect_able("touch")
 
@@ -177,7 +182,6 @@ class WebKitPage(browser.Page):
         # Read from the X screen, as the user sees it: the driver's screenshots can show a
         # picture of the page from before the browser was started at a new scale. The page's
         # frames so far reach the screen first: on a busy machine it lags behind the program.
-        self.next_browser_frame()
         self.next_browser_frame()
         toolbar = self.script("return window.outerHeight - window.innerHeight;")
         left = device[0] - round(scroll[0] * ratio)
