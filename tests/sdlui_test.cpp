@@ -102,8 +102,9 @@ bool onGrid(int x, int y)
 // The view is polymorphic and nothing derives from it, so its destructor is not virtual. Which
 // of its functions are virtual C++ cannot tell at compile time: the first test reads that.
 static_assert(std::is_polymorphic_v<sdlui::GameView>, "the view's operations must be virtual");
-static_assert(std::is_final_v<sdlui::GameView>);
-static_assert(!std::has_virtual_destructor_v<sdlui::GameView>);
+static_assert(std::is_final_v<sdlui::GameView>, "nothing derives from the view");
+static_assert(!std::has_virtual_destructor_v<sdlui::GameView>,
+              "the view's destructor is not virtual: nothing derives from it");
 
 // Where a member function sits in its class's virtual table: "slot N", or "not virtual". Under
 // the Itanium C++ ABI, which GCC and clang follow wherever this is built (mingw-w64 included), a
