@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Builds the packages that users install into dist/. On a fresh Debian 12 machine, run as root,
 # it first installs the packages it needs. The version comes from project() in CMakeLists.txt.
+# Outside a git checkout (an exported tree), SOURCE_DATE_EPOCH must be given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 
-mkdir -p dist
-
 # Every file in the packages carries this time, as the Reproducible Builds project specifies: the
-# caller's SOURCE_DATE_EPOCH, else the last commit's time. With the compilers' prefix maps
+# caller's SOURCE_DATE_EPOCH, else the last commit's time (packaging/source_date_epoch.cmake,
+# which says what to do where there is neither). With the compilers' prefix maps
 # (cmake/reproducible.cmake) the same commit gives the same packages, wherever it is built.
-if [[ -z ${SOURCE_DATE_EPOCH-} ]]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-fi
+require_packages cmake git
+SOURCE_DATE_EPOCH=$(cmake -P packaging/source_date_epoch.cmake)
 export SOURCE_DATE_EPOCH
+
+mkdir -p dist
 
 # ---------------------------------------------------------------------------------------------
 # The Debian package, dist/life_<version>_amd64.deb: a Release build installed under /usr with
