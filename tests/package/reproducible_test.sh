@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# After scripts/package.sh: builds the three packages again from a copy of the sources in a
-# folder of another name, in another time zone and with another umask, and checks that each
-# has the bytes of the one in dist/, every file SOURCE_DATE_EPOCH's time and no folder's path
-# (diffoscope, where installed, shows what differs). The second Windows build makes its own
-# SDL2.dll, from a copy of the first one's SDL2 source; the second web build, to keep this
-# short, links the first one's SDL2 (LIFE_SDL2_FROM), whose build takes minutes longer. The
-# Debian package is built outside the source tree the second time, and a build of the program
-# with debug information, outside it too, must hold no folder's path there (readelf, strings).
+# After scripts/package.sh: builds the three packages again with it, from a copy of the sources
+# in a folder of another name, in another time zone and with another umask, and checks that
+# each has the bytes of the one in dist/, every file SOURCE_DATE_EPOCH's time and no folder's
+# path (diffoscope, where installed, shows what differs). The second Windows build makes its
+# own SDL2.dll, from a copy of the first one's SDL2 source; the second web build, to keep this
+# short, links the first one's SDL2 (LIFE_SDL2_FROM), whose build takes minutes longer. A build
+# of the program with debug information, outside the source tree, must hold no folder's path
+# (readelf, strings).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/packages.sh"
@@ -60,7 +60,9 @@ else
 fi | (umask "$other_umask" && tar -C "$copy" --no-same-permissions -xf -)
 (umask "$other_umask" && cp -R "$sdl2_source" "$another/sdl2-source")
 
-# The builds run side by side: their configure steps run one process at a time.
+# The second builds run side by side, through scripts/package.sh as the first ones, in the copy
+# (no git checkout: SOURCE_DATE_EPOCH is given), each package alone. The Windows and web build
+# folders are configured first with their SDL2's source and SDL2 (the cache keeps them).
 # build NAME COMMAND...: runs COMMAND in the copy, in that time zone and umask, in the
 # background, its output in NAME.log.
 builds=()
@@ -70,13 +72,11 @@ build() {
     (cd "$copy" && umask "$other_umask" && TZ=$zone "$@") >"$E2E_TMP/$name.log" 2>&1 &
     builds+=("$name:$!")
 }
-deb_build=$another/out-of-tree/package
-build deb bash -c 'cmake --preset package -B "$1" && cmake --build "$1" &&
-    cpack --config "$1/CPackConfig.cmake" -B "$1"' - "$deb_build"
+build deb bash scripts/package.sh deb
 build windows bash -c 'cmake --preset windows -DLIFE_TESTS=OFF -DLIFE_SDL2_SOURCE="$1" &&
-    cmake --build --preset windows --target windows_zip' - "$another/sdl2-source"
+    bash scripts/package.sh windows' - "$another/sdl2-source"
 build web bash -c 'cmake --preset web -DLIFE_TESTS=OFF -DLIFE_SDL2_FROM="$1" &&
-    cmake --build --preset web --target web_site' - "$web_sdl2"
+    bash scripts/package.sh web' - "$web_sdl2"
 debug_build=$another/out-of-tree/debug
 build debug bash -c 'cmake --preset program -B "$1" -DCMAKE_BUILD_TYPE=Debug &&
     cmake --build "$1" --target life' - "$debug_build"
@@ -132,11 +132,7 @@ zip_times=$(for offset in -1 0 1; do
 done)
 for package in "$deb" "$windows_zip" "$web_zip"; do
     first=$root/dist/$package
-    case $package in
-    *.deb) second=$deb_build/$package ;;
-    *windows*) second=$copy/build-windows/$package ;;
-    *) second=$copy/build-web/$package ;;
-    esac
+    second=$copy/dist/$package
     if cmp -s "$first" "$second"; then
         echo "same bytes: $package ($(sha256sum <"$first" | cut -d' ' -f1))"
     else
