@@ -33,6 +33,8 @@ job_processes() {
 # are let run until then.
 job_stop() {
     [[ -n ${_job_mark-} ]] || return 0
+    # A second Ctrl-C while stopping does not cut the stop short.
+    trap '' HUP INT TERM
     local deadline=$((SECONDS + 10)) pid
     local -A asked=()
     local -a pids
