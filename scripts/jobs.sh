@@ -16,35 +16,70 @@ job_begin() {
     trap 'exit 143' TERM
 }
 
-# The ids of the running processes that carry this script's mark. The script itself and its
-# subshells show the environment it was started with, which holds no mark of its own.
+# The running processes that carry this script's mark, and their descendants (Chromium's
+# processes write over the environment they were started with), one a line: the id and the
+# start time, which tells the process from a later one given the same id. The script itself
+# and its subshells show the environment it was started with, which holds no mark of its own.
 job_processes() {
-    local files file
-    mapfile -t files < <(LIFE_JOBS='' grep -lszE "^LIFE_JOBS=(.* )?$_job_mark( .*)?\$" \
-        /proc/[0-9]*/environ)
-    for file in "${files[@]}"; do
-        file=${file#/proc/}
-        echo "${file%/environ}"
-    done
+    (
+        # What runs here does not carry the mark itself. Processes that end while they are read
+        # are no failure.
+        unset LIFE_JOBS
+        set +e +o pipefail
+        marked=$(grep -lszE "^LIFE_JOBS=(.* )?$_job_mark( .*)?\$" /proc/[0-9]*/environ |
+            sed 's|^/proc/\([0-9]*\)/environ$|\1|' | paste -sd' ')
+        # "pid (name) state parent ... start time (the 22nd field) ...": the name may hold ") ".
+        cat /proc/[0-9]*/stat 2>/dev/null | awk -v marked="$marked" '
+            {
+                split(substr($0, match($0, /.*\) /) + RLENGTH), field, " ")
+                if (field[1] == "Z")
+                    next
+                started[$1] = field[20]
+                children[field[2]] = children[field[2]] " " $1
+            }
+            END {
+                n = split(marked, queue)
+                for (i = 1; i <= n; i++) {
+                    pid = queue[i]
+                    if (!(pid in started) || pid in done)
+                        continue
+                    done[pid] = 1
+                    print pid, started[pid]
+                    n += split(children[pid], more)
+                    for (j in more)
+                        queue[n - length(more) + j] = more[j]
+                }
+            }'
+    )
 }
 
-# Ends every process that carries this script's mark: SIGTERM, and SIGKILL to those still there
-# ten seconds later. Each is asked once: the clean-ups that SIGTERM starts, and what they start,
-# are let run until then.
+# Ends every process that carries this script's mark, and their descendants: SIGTERM, and
+# SIGKILL to those still there ten seconds later. Each is asked once: the clean-ups that
+# SIGTERM starts, and what they start, are let run until then.
 job_stop() {
     [[ -n ${_job_mark-} ]] || return 0
     # A second Ctrl-C while stopping does not cut the stop short.
     trap '' HUP INT TERM
-    local deadline=$((SECONDS + 10)) pid
+    local deadline=$((SECONDS + 10)) entry pid stat
     local -A asked=()
-    local -a pids
-    while mapfile -t pids < <(job_processes) && ((${#pids[@]} > 0)); do
-        for pid in "${pids[@]}"; do
+    local -a entries fields
+    while :; do
+        mapfile -t entries < <(job_processes)
+        # Those asked already stay on the list while they run, even once their parent has
+        # gone and left them to another.
+        for entry in "${!asked[@]}"; do
+            pid=${entry% *}
+            { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || continue
+            read -ra fields <<<"${stat##*) }"
+            [[ ${fields[0]} == Z || "$pid ${fields[19]}" != "$entry" ]] || entries+=("$entry")
+        done
+        ((${#entries[@]} > 0)) || return 0
+        for entry in "${entries[@]}"; do
             if ((SECONDS >= deadline)); then
-                kill -KILL "$pid" 2>/dev/null || true
-            elif [[ -z ${asked[$pid]-} ]]; then
-                kill -TERM "$pid" 2>/dev/null || true
-                asked[$pid]=1
+                kill -KILL "${entry% *}" 2>/dev/null || true
+            elif [[ -z ${asked[$entry]-} ]]; then
+                kill -TERM "${entry% *}" 2>/dev/null || true
+                asked[$entry]=1
             fi
         done
         sleep 0.2
