@@ -129,9 +129,8 @@ int main()
 {
     sdl::sdlInit();
     const SdlSession session;
-    WindowOwner win(sdl::createWindow(windowTitle, SDL_WINDOWPOS_UNDEFINED,
-                                      SDL_WINDOWPOS_UNDEFINED, windowWidth, windowHeight,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
+    WindowOwner win(sdl::createWindow(windowTitle, windowPosition, windowPosition, windowWidth,
+                                      windowHeight, windowFlags));
     State state;
     state.game = game::createGameData(game::boardWidth, game::boardHeight, false);
     sdlui::GameView gameView(win.get());

@@ -18,10 +18,13 @@
 
 namespace app {
 
-// The window as it first opens: its title and size in pixels. It can be resized after.
+// The window as it first opens: its title, its size in pixels, its position (the system's
+// choice) and its flags (drawn with OpenGL, resizable). It can be resized after.
 inline constexpr char windowTitle[] = "SDL Test";
 inline constexpr int windowWidth = 1280;
 inline constexpr int windowHeight = 720;
+inline constexpr int windowPosition = SDL_WINDOWPOS_UNDEFINED;
+inline constexpr std::uint32_t windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
 
 // The change lists of the last three steps, newest first.
 using History = std::array<std::vector<arrays::Coord2D>, 3>;

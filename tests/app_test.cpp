@@ -214,6 +214,11 @@ TEST(app, programNumbersHaveTheirFixedValues)
         text << width << " x " << height;
         return text.str();
     };
+    const auto hex = [](std::uint64_t number) {
+        std::ostringstream text;
+        text << "0x" << std::hex << number;
+        return text.str();
+    };
     const auto colour = [](SDL_Color c) {
         std::ostringstream text;
         text << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a);
@@ -232,6 +237,11 @@ TEST(app, programNumbersHaveTheirFixedValues)
     const Case cases[] = {
         {"window title", "SDL Test", app::windowTitle},
         {"first window size", "1280 x 720", size(app::windowWidth, app::windowHeight)},
+        // SDL_WINDOWPOS_UNDEFINED across and down: the system places the window.
+        {"first window position", "0x1fff0000, 0x1fff0000",
+         hex(std::uint32_t(app::windowPosition)) + ", " + hex(std::uint32_t(app::windowPosition))},
+        // SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE.
+        {"window flags", "0x22", hex(app::windowFlags)},
         {"board size", "192 x 108", size(game::boardWidth, game::boardHeight)},
         {"background colour", "0, 0, 0, 0", colour(sdlui::backgroundColour)},
         {"live cell colour", "255, 0, 0, 0", colour(sdlui::liveCellColour)},
