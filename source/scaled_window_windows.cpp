@@ -41,8 +41,9 @@ struct Library {
 };
 
 // The program's window and what the filter keeps of it, in device pixels: its size as the
-// program last learnt it (the renderer's output size at first, then each size-changed event), and
-// the smallest size the program asked for with the scale it was set in points for.
+// program last learnt it (at its making, which the view takes from its renderer, then from each
+// size-changed event), and the smallest size the program asked for, with the scale it was set in
+// points for.
 struct ProgramWindow {
     Uint32 id = 0;
     int width = 0;
@@ -177,7 +178,8 @@ bool resizedAsItIs(SDL_Window* window, int pixelWidth, int pixelHeight)
 }
 
 // After the window has come to a screen of another scale, the smallest size is set again in points
-// of the new scale, as soon as that leaves the window as it is.
+// of the new scale as soon as that leaves the window as it is: at the size change SDL reports
+// after the change of scale, or at a later move that brings the window's corner onto that screen.
 void keepMinimum(SDL_Window* window, int pixelWidth, int pixelHeight)
 {
     if (programWindow.minimumWidth == 0)
@@ -199,15 +201,20 @@ void toDeviceSize(SDL_Window* window, SDL_WindowEvent& event)
     if (event.event == SDL_WINDOWEVENT_EXPOSED &&
         (width != programWindow.width || height != programWindow.height))
         event.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED && event.event != SDL_WINDOWEVENT_RESIZED)
-        return;
-    event.data1 = width;
-    event.data2 = height;
-    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
         programWindow.width = width;
         programWindow.height = height;
-        keepMinimum(window, width, height);
+        [[fallthrough]];
+    case SDL_WINDOWEVENT_RESIZED:
+        event.data1 = width;
+        event.data2 = height;
+        break;
+    default:
+        break;
     }
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_MOVED)
+        keepMinimum(window, width, height);
 }
 
 // A mouse position in device pixels: Windows' own, from the message SDL made the event of, where
@@ -270,8 +277,8 @@ int init(Uint32 flags)
     scaling = false;
     programWindow = {};
     pointer = {};
-    // Overriding, so that the user's environment cannot turn either off: SDL's scaling without
-    // the filter, or the filter without SDL's scaling, would mix points and pixels.
+    // Overriding the variables of the same names in the user's environment: with SDL's scaling
+    // turned off there, the filter would take SDL's device pixels for points.
     if (scalable) {
         sdl2.SDL_SetHintWithPriority(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2",
                                      SDL_HINT_OVERRIDE);

@@ -34,6 +34,7 @@
 //   "scale:N"            the window moves wholly to screen 1, now at N dpi: a size-changed event
 //                        in points, as SDL sends after Windows' WM_DPICHANGED
 //   "straddle:N"         the same, but the window's top-left corner stays on screen 0
+//   "moved"              the window's corner comes onto the screen of its middle: a move event
 //   "press@X/Y", "motion@X/Y", "release@X/Y"
 //                        the left button at device pixel (X, Y) of the window: the mouse message
 //                        to the hook, then the event in points, as SDL reckons them
@@ -194,6 +195,13 @@ int toPoints(int pixels)
 // The events of a scaled screen, as the header lists them; false for any other name.
 bool scaledEvent(const std::string& name, SDL_Event& event)
 {
+    if (name == "moved") {
+        screens.ofCorner = screens.ofWindow;
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = 1;
+        event.window.event = SDL_WINDOWEVENT_MOVED;
+        return true;
+    }
     const auto at = name.find_first_of(":@");
     if (at == std::string::npos)
         return false;

@@ -12,7 +12,7 @@
 #   its point;
 # - a window across two screens: the smallest size waits until resizing the window to its own
 #   size in points would leave it as it is, as it would not while its corner is on a screen of
-#   another scale.
+#   another scale, and is set again once a move brings the corner over.
 # Usage: scaled_window_test.sh LIFE_EXE SDL2_DLL FAKE_SDL2_DLL
 set -euo pipefail
 . "$(dirname "$0")/../e2e/lib.sh"
@@ -95,7 +95,7 @@ e2e_expect_match "the frame at 120 dpi: cells (20, 10), (21, 11) and (23, 12)" \
     "$(first_after 'scale:120' '^SDL_RenderFillRects')"
 echo "the mouse in device pixels: Windows' own, else the middle of the point"
 
-run_events straddle "r,idle,straddle:192,idle,idle,scale:192,idle,q"
+run_events straddle "r,idle,straddle:192,idle,idle,moved,idle,q"
 e2e_expect_eq "the smallest sizes set: at 96 dpi, none while the window straddles, at 192" \
     "768x432 384x216" "$(minimum_sizes)"
 # The stand-in logs an event after what the filter called for it.
@@ -103,5 +103,6 @@ e2e_expect_eq "the smallest sizes set: at 96 dpi, none while the window straddle
     e2e_fail "the smallest size was set again while the window straddled two screens"
 e2e_expect_match "the board's first frame across the screens, at a pitch of 13" \
     ' rects 12x12\+' "$(first_after 'straddle:192' '^SDL_RenderFillRects')"
-echo "across two screens: the board at the window's pitch, the smallest size once it is on one"
+echo "across two screens: the board at the window's pitch, the smallest size once the corner" \
+    "is over"
 echo "scaled window test passed"
