@@ -269,12 +269,6 @@ std::string asGot(const SDL_Event& event)
         return "";
     }
 }
-
-// Whether the program's event filter, if any, lets the event through; it may change it.
-bool filterPasses(SDL_Event& event)
-{
-    return !eventFilter || eventFilter(eventFilterData, &event) != 0;
-}
 #else
 const char* const videoDriver = "fakesdl";
 #endif
@@ -582,13 +576,12 @@ int SDL_PollEvent(SDL_Event* event)
     std::string name;
     turnHadEvent = nextScripted(*event, name);
 #if defined(_WIN32)
-    if (turnHadEvent && !filterPasses(*event)) {
-        writeLog("SDL_PollEvent -> " + name + " (dropped by the filter)");
-        turnHadEvent = false;
-        return 0;
+    // The program's filter sees each event and may change it, or drop it as SDL then does.
+    if (turnHadEvent && eventFilter) {
+        turnHadEvent = eventFilter(eventFilterData, event) != 0;
+        writeLog("SDL_PollEvent -> " + name + (turnHadEvent ? asGot(*event) : " (dropped)"));
+        return turnHadEvent ? 1 : 0;
     }
-    if (turnHadEvent)
-        name += asGot(*event);
 #endif
     writeLog("SDL_PollEvent -> " + (turnHadEvent ? name : std::string("none")));
     return turnHadEvent ? 1 : 0;
