@@ -6,9 +6,9 @@
   device pixels, not in points scaled back. Each stop waits for its cell to show, since Windows
   hands a program only the last of the mouse moves made between its turns;
 - a random board shows exactly as the picture model draws it at the largest whole pitch;
-- resized to two sizes one device pixel apart that are the same size in points but of different
-  pitches (where the scale has such sizes: at 120 and 192 dpi), the window shows the board
-  exactly at each: the program learns of a resize that SDL does not report;
+- resized to two heights one device pixel apart that are the same height in points but of
+  different pitches (where the scale has such heights: at 120 and 192 dpi), the window shows the
+  board exactly at each: the program learns of a resize that SDL does not report;
 - shrunk as far as it goes, the window is the smallest of whole points that holds 4 device pixels
   a cell, and shows the board at that pitch;
 - q ends it with status 0 and nothing on standard error.
@@ -138,30 +138,32 @@ def check(session, options):
     seen = poll(60, "a random board, pixel for pixel", shows_random_board(window, numbers))
     print("random board at a pitch of %d x %d: %s"
           % (picture.pitch(numbers, *size) + (seen,)))
-    board = picture.decode(window.grab(), numbers)
 
-    # A resize that leaves the window's size in points as it is, which SDL does not report, to a
-    # larger pitch: the board follows it.
-    width = pitch_step_in_points(dpi, numbers.board_width, 1600, 2200)
-    height = pitch_step_in_points(dpi, numbers.board_height, 900, 1300)
-    if width is not None and height is not None:
-        for pair in ((width, height), (width + 1, height + 1)):
-            resize_inside_wine(window, numbers, *pair)
-            poll(60, "the board at %d x %d, pixel for pixel" % pair,
-                 shows_board(window, numbers, board))
-        print("the board shows exactly at %d x %d and %d x %d, the same size in points"
-              % (width, height, width + 1, height + 1))
-    else:
-        print("no larger pitch at the same size in points at %d dpi" % dpi)
-
+    # Then at the narrowest width, where pictures are quick to read: a resize one device pixel
+    # taller that leaves the window's size in points as it is, which SDL does not report, to a
+    # larger pitch, and the smallest window. The board is read at the first of these sizes.
     least = (smallest(numbers.board_width * numbers.minimum_pitch, dpi),
              smallest(numbers.board_height * numbers.minimum_pitch, dpi))
-    resize_inside_wine(window, numbers, 1, 1, least)
+    height = pitch_step_in_points(dpi, numbers.board_height, 500, 1000)
+    sizes = ([(least[0], height), (least[0], height + 1)] if height is not None else []) + [least]
+    board = None
+    for shrunk in sizes:
+        # Asked for 1 x 1, Windows holds the window to its smallest size.
+        resize_inside_wine(window, numbers, *((1, 1) if shrunk == least else shrunk), shrunk)
+        what = "the board at %d x %d, pixel for pixel" % shrunk
+        if board is None:
+            poll(60, what, shows_random_board(window, numbers))
+            board = picture.decode(window.grab(), numbers)
+        else:
+            poll(60, what, shows_board(window, numbers, board))
+    if height is not None:
+        print("the board shows exactly at %d x %d and %d x %d, the same size in points"
+              % (sizes[0] + sizes[1]))
+    else:
+        print("no larger pitch at the same size in points at %d dpi" % dpi)
     expect_eq("the pitch of the smallest window", (numbers.minimum_pitch,) * 2,
               picture.pitch(numbers, *least))
-    poll(60, "the board in the smallest window, pixel for pixel",
-         shows_board(window, numbers, board))
-    print("the smallest window is %d x %d device pixels" % least)
+    print("the smallest window is %d x %d device pixels, and shows the board" % least)
 
     # The drag, where pictures are small and quick to read.
     window.keys("c")
