@@ -1,16 +1,17 @@
 """life.exe on a screen scaled to DPI dots per inch (Wine's LogPixels: 96, 120, 144 and 192 are
 100, 125, 150 and 200 %), which session.sh sets in a copy of the Wine prefix before Wine starts:
 - the window opens at 1280 x 720 points, in device pixels 1280 x 720 times the scale;
-- a left drag along a row, the pointer stopping by turns on the last and the first device pixel
-  of each cell and row, sets exactly the cells under it: the pointer reaches the program in
-  device pixels, not in points scaled back. Each stop waits for its cell to show, since Windows
-  hands a program only the last of the mouse moves made between its turns;
 - a random board shows exactly as the picture model draws it at the largest whole pitch;
-- resized to two heights one device pixel apart that are the same height in points but of
-  different pitches (where the scale has such heights: at 120 and 192 dpi), the window shows the
-  board exactly at each: the program learns of a resize that SDL does not report;
-- shrunk as far as it goes, the window is the smallest of whole points that holds 4 device pixels
-  a cell, and shows the board at that pitch;
+- at the narrowest width, where pictures are quick to read: resized to two heights one device
+  pixel apart that are the same height in points but of different pitches (where the scale has
+  such heights: at 120 and 192 dpi), the window shows the board exactly at each, as the program
+  learns of a resize that SDL does not report; shrunk as far as it goes, it is the smallest of
+  whole points that holds 4 device pixels a cell, and shows the board at that pitch;
+- there, a left drag along a row whose pointer stops on the last device pixel of each cell,
+  across and down, sets exactly the cells under it: the pointer reaches the program in device
+  pixels, not in points scaled back, which land in the next cell at some of these stops on every
+  scaled screen. Each stop waits for its cell to show, since Windows hands a program only the
+  last of the mouse moves made between its turns;
 - q ends it with status 0 and nothing on standard error.
 All of it with SDL's DPI awareness and scaling turned off in the environment (the test's), as a
 user may have them: the program's own settings outrank them.
@@ -61,11 +62,10 @@ def wine(*arguments):
                        stdout=sink, stderr=sink, check=True, timeout=120)
 
 
-def resize_inside_wine(window, numbers, width, height, expected=None):
+def resize_inside_wine(window, numbers, width, height, expected):
     """Asks for a client area of width x height device pixels and waits for the window to have
-    `expected` (by default that size)."""
+    the `expected` size."""
     wine(os.environ["LIFE_RESIZE_WINDOW"], numbers.window_title, width, height)
-    expected = expected or (width, height)
 
     def given():
         return window.size() == expected, "%d x %d" % window.size()
