@@ -45,9 +45,9 @@ EM_JS(int, pageSizesCanvas, (int* width, int* height), {
 // page pixels, and send no move within one: at 3 device pixels to a page pixel and 4 to a
 // cell, a slow finger is seen up to most of a cell off, and leaves cells it crosses. They go;
 // the pointer events of the canvas, which carry fractions of a page pixel, take their place,
-// each move and each change of the buttons held, for the primary pointer of each kind (a
-// mouse, a finger, a pen). A pointer that goes down keeps sending to the canvas until it goes
-// up, as SDL keeps the mouse on the desktop.
+// each move (each that the browser merged into one event too) and each change of the buttons
+// held, for the primary pointer of each kind (a mouse, a finger, a pen). A pointer that goes
+// down keeps sending to the canvas until it goes up, as SDL keeps the mouse on the desktop.
 EM_JS(void, watchPointers, (), {
     const canvas = Module['canvas'];
     // The bits of the left, middle and right buttons in a pointer event's `buttons`, in the
@@ -68,9 +68,15 @@ EM_JS(void, watchPointers, (), {
             const top = Math.round(box.top * ratio);
             const across = Math.round(box.right * ratio) - left;
             const down = Math.round(box.bottom * ratio) - top;
-            Module['_lifePointerMoved'](
-                Math.floor((event.clientX * ratio - left) * canvas.width / across),
-                Math.floor((event.clientY * ratio - top) * canvas.height / down), finger);
+            // The browser sends one move a frame, holding the places between in it: a finger
+            // on a screen that reads it faster than its frames passes cells between them.
+            const coalesced = event.type === 'pointermove' && event.getCoalescedEvents
+                ? event.getCoalescedEvents() : [];
+            for (const at of coalesced.length > 0 ? coalesced : [event]) {
+                Module['_lifePointerMoved'](
+                    Math.floor((at.clientX * ratio - left) * canvas.width / across),
+                    Math.floor((at.clientY * ratio - top) * canvas.height / down), finger);
+            }
         }
         const before = held.get(event.pointerId) || 0;
         const now = event.type === 'pointercancel' ? 0 : event.buttons;

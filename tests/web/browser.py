@@ -57,6 +57,17 @@ def single(value):
     """`value` in single precision, as browsers give the device pixel ratio."""
     return struct.unpack("f", struct.pack("f", value))[0]
 
+# One move of the finger that is down (window.lifeTestPointer) to the last of the page's points
+# `arguments[0]`, holding a move to each of them, as the browser merges the moves of a frame.
+MERGED_MOVES = """
+const canvas = document.getElementById('canvas');
+const move = ([x, y], coalescedEvents = []) => new PointerEvent('pointermove', {
+  pointerId: window.lifeTestPointer, pointerType: 'touch', isPrimary: true, buttons: 1,
+  clientX: x, clientY: y, bubbles: true, cancelable: true, coalescedEvents});
+const points = arguments[0];
+canvas.dispatchEvent(move(points[points.length - 1], points.map((point) => move(point))));
+"""
+
 # Counts the frames the page draws: SDL's renderer clears the canvas once for each with WebGL,
 # and without it puts each frame's picture on a 2-D canvas; the program draws one frame each
 # turn of its loop. Put into the page before its own scripts run.
@@ -345,13 +356,22 @@ class Page:
         position, button = self._held
         self._mouse("mouseReleased", position, button, 0, clickCount=1)
 
-    def touch_drag(self, points):
+    def touch_drag(self, points, merged=False):
         """Puts a finger on the first of `points` (canvas pixels), moves it through the others,
-        each delivered before the next, and lifts it at the last. SDL takes a finger's place as
-        a fraction of the canvas's size and back, in single precision, which can land a pixel
-        short of where the finger is: aim at the middles of cells, not at their edges."""
+        each delivered before the next, and lifts it at the last. With `merged`, the moves come
+        in one pointer event that holds them all, as a browser merges the moves that a screen
+        reads within one of its frames."""
+        if merged:
+            self.script("document.getElementById('canvas').addEventListener('pointerdown',"
+                        " (event) => { window.lifeTestPointer = event.pointerId; },"
+                        " {once: true});")
         self.touch_down(points[0])
-        self.touch_move_through(points[1:])
+        if merged:
+            self.script(MERGED_MOVES, [self._on_page(point) for point in points[1:]])
+            # The finger itself then moves there too, so that it is lifted there.
+            self.touch_move_through(points[-1:])
+        else:
+            self.touch_move_through(points[1:])
         self.touch_up()
 
     def touch_down(self, point):

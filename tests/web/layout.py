@@ -46,12 +46,10 @@ return {
   bar: box(document.getElementById('bar')),
   help: box(document.getElementById('help')),
   hits: hits,
+  // What the page's layout gives the canvas's box beyond the board, in device pixels.
+  slack: lifeLayout.slack,
 };
 """
-
-
-# The device pixels the canvas's box has beyond the board, across and down (layout.js).
-SLACK = 0.5
 
 
 def look(page):
@@ -93,8 +91,8 @@ def expect_largest_board(page, numbers, what=""):
     box = facts["canvas"]
     width, height = facts["stageWidth"], facts["viewport"][1] - facts["barBottom"]
     larger = pitch + 1
-    if (columns * larger + SLACK <= width * ratio
-            and rows * larger + SLACK <= height * ratio):
+    if (columns * larger + facts["slack"] <= width * ratio
+            and rows * larger + facts["slack"] <= height * ratio):
         raise checks.Failure(f"a pitch of {pitch} where {larger} fits {width} x {height} page "
                              f"pixels", say)
     if pitch > numbers.minimum_pitch or (board[0] / ratio <= width and board[1] / ratio <= height):

@@ -220,19 +220,21 @@ class AtRatio3(ScreenChecks, unittest.TestCase):
 
     def slow_finger_strokes(self):
         """Fingers that move two device pixels at a time, less than a cell, across and aslant
-        at two angles, set every cell under a point they pass after going down. Gives the board
-        the last one leaves."""
+        at two angles, and across faster than the browser's frames (its moves merged into one
+        event), set every cell under a point they pass after going down. Gives the board the
+        last one leaves."""
         page = self.page
         pitch = self.pitch()[0]
-        for name, start, step in (("across", (2, 30), (2, 0)),
-                                  ("aslant", (101, 3), (2, 0.74)),
-                                  ("steeply", (301, 5), (0.58, 2))):
+        for name, start, step, merged in (("across", (2, 30), (2, 0), False),
+                                          ("aslant", (101, 3), (2, 0.74), False),
+                                          ("steeply", (301, 5), (0.58, 2), False),
+                                          ("within a frame", (2, 50), (2, 0.3), True)):
             page.press("c")
             path = [(start[0] + i * step[0], start[1] + i * step[1]) for i in range(40)]
             # The device pixels the finger passes, and the cells they lie in: all but where it
             # goes down, which draws nothing.
             pixels = [(int(px), int(py)) for px, py in path]
-            page.touch_drag(pixels)
+            page.touch_drag(pixels, merged)
             crossed = {(px // pitch, py // pitch) for px, py in pixels[1:]}
             board = picture.board_of(NUMBERS, sorted(crossed))
             self.expect_board(f"a slow finger {name} at a pitch of {pitch}", board)
@@ -336,7 +338,8 @@ class AtRatio2(ScreenChecks, unittest.TestCase):
     """A tablet and a laptop with a device pixel ratio of 2."""
 
     scale_factor = 2
-    desktop = Screen("laptop", 1440, 900)
+    # A small window: SwiftShader draws every device pixel of the page on the processor.
+    desktop = Screen("laptop, small window", 900, 600)
     zooms = (0.8, 0.9, 1.1)
 
     def test_tablet(self):
