@@ -138,6 +138,9 @@ def chromium(scale_factor=1, window=VIEWPORT):
     # The browser's console, for the report of a failed check.
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    # A script that waits for the browser's frames (next_browser_frame) may wait long on a
+    # loaded machine, where SwiftShader draws every frame on a busy processor: 30 s by default.
+    driver.set_script_timeout(120)
     try:
         yield driver
     finally:
