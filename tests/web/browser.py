@@ -4,10 +4,14 @@ cannot do, the Chrome DevTools Protocol), and the user's part: keys, buttons, mo
 drags, the window's size, and the canvas's picture.
 
 Positions on the canvas are its own pixels, (0, 0) at its top-left corner: the page keeps one
-canvas pixel to one device pixel of the screen, which `emulate_screen` makes a phone's, a
-tablet's or a high-density display's. A page is a window to the shared checks of ../e2e/
-(checks.py): its `grab` gives the canvas's picture, in device pixels, as the picture model
-(picture.py) takes it.
+canvas pixel to one device pixel of the screen. A browser starts with the device scale factor
+of a screen (1, or a phone's 3, ...), which Chromium then lays pages out at exactly as on such a
+screen; `emulate_screen` gives it a phone's or a tablet's viewport and touch, and `zoom` zooms
+the page as its user does with Ctrl and +, which multiplies the device pixel ratio. (Chromium's
+emulation of a device scale factor is no such screen: it lays the page out in page pixels and
+scales the picture, and its ResizeObserver counts page pixels as device pixels.) A page is a
+window to the shared checks of ../e2e/ (checks.py): its `grab` gives the canvas's picture, in
+device pixels, as the picture model (picture.py) takes it.
 
     with browser.session(site_folder, numbers.window_title) as page:
         page.open()
@@ -22,6 +26,7 @@ import http.server
 import io
 import os
 import shutil
+import struct
 import tempfile
 import threading
 import time
@@ -41,6 +46,27 @@ MOUSE_BUTTONS = {"left": 1, "right": 2, "middle": 4}
 
 # The viewport a session starts with: the page then has a canvas of 1264 x 852 pixels.
 VIEWPORT = (1600, 900)
+
+# Chromium's zoom levels, which Ctrl and + and Ctrl and - step through.
+ZOOM_LEVELS = (0.25, 1 / 3, 0.5, 2 / 3, 0.75, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3, 4, 5)
+# The keys that zoom, as the DevTools Protocol names them: key, code, virtual key code.
+ZOOM_KEYS = {"in": ("=", "Equal", 187), "out": ("-", "Minus", 189), "reset": ("0", "Digit0", 48)}
+
+
+def single(value):
+    """`value` in single precision, as browsers give the device pixel ratio."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+# One move of the finger that is down (window.lifeTestPointer) to the last of the page's points
+# `arguments[0]`, holding a move to each of them, as the browser merges the moves of a frame.
+MERGED_MOVES = """
+const canvas = document.getElementById('canvas');
+const move = ([x, y], coalescedEvents = []) => new PointerEvent('pointermove', {
+  pointerId: window.lifeTestPointer, pointerType: 'touch', isPrimary: true, buttons: 1,
+  clientX: x, clientY: y, bubbles: true, cancelable: true, coalescedEvents});
+const points = arguments[0];
+canvas.dispatchEvent(move(points[points.length - 1], points.map((point) => move(point))));
+"""
 
 # Counts the frames the page draws: SDL's renderer clears the canvas once for each with WebGL,
 # and without it puts each frame's picture on a 2-D canvas; the program draws one frame each
@@ -93,23 +119,28 @@ def served(folder, handler_class=None):
 
 
 @contextlib.contextmanager
-def chromium():
-    """Headless Chromium with WebGL on SwiftShader, in a profile of its own, through Selenium."""
+def chromium(scale_factor=1, window=VIEWPORT):
+    """Headless Chromium with WebGL on SwiftShader, in a profile of its own, through Selenium, on
+    a screen of `scale_factor` device pixels to each page pixel at 100 %, in a window of
+    `window` page pixels: SwiftShader draws all its device pixels, on the processor."""
     profile = tempfile.mkdtemp(prefix="life-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     for argument in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--no-first-run", "--disable-dev-shm-usage",
-                     "--force-device-scale-factor=1", "--force-color-profile=srgb",
+                     f"--force-device-scale-factor={scale_factor}", "--force-color-profile=srgb",
                      "--hide-scrollbars", f"--user-data-dir={profile}",
-                     f"--window-size={VIEWPORT[0]},{VIEWPORT[1]}"):
+                     f"--window-size={window[0]},{window[1]}"):
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     # The browser's console, for the report of a failed check.
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    # A script that waits for the browser's frames (next_browser_frame) may wait long on a
+    # loaded machine, where SwiftShader draws every frame on a busy processor: 30 s by default.
+    driver.set_script_timeout(120)
     try:
         yield driver
     finally:
@@ -118,22 +149,27 @@ def chromium():
 
 
 @contextlib.contextmanager
-def session(site, window_title):
-    """A Page on the site in the folder `site`, served and opened in a browser of its own, whose
-    program names its window `window_title`."""
-    with served(site) as address, chromium() as driver:
-        page = Page(driver, address, window_title)
-        page.resize_viewport(*VIEWPORT)
+def session(site, window_title, scale_factor=1, window=None):
+    """A Page on the site in the folder `site`, served and opened in a browser of its own on a
+    screen of `scale_factor` (see chromium), whose program names its window `window_title`:
+    with a viewport of VIEWPORT, or in a window of `window` page pixels where given, whose
+    viewport the checks then set by emulate_screen (a window is whole device pixels, which at
+    some scale factors cannot make every size)."""
+    with served(site) as address, chromium(scale_factor, window or VIEWPORT) as driver:
+        page = Page(driver, address, window_title, scale_factor)
+        if not window:
+            page.resize_viewport(*VIEWPORT)
         yield page
 
 
 class Page:
     """The page of one session: opening it (which starts the program), and the user's part."""
 
-    def __init__(self, driver, address, window_title):
+    def __init__(self, driver, address, window_title, scale_factor=1):
         self.driver = driver
         self.address = address
         self.window_title = window_title
+        self.scale_factor = scale_factor
         self._scripts = []
         self._held = None
 
@@ -222,6 +258,27 @@ class Page:
     def device_pixel_ratio(self):
         return self.script("return window.devicePixelRatio;")
 
+    def covered_pixels(self):
+        """The device pixels the canvas covers on the screen, as the browser counts them (its
+        ResizeObserver's devicePixelContentBoxSize): (width, height)."""
+        return tuple(self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const observer = new ResizeObserver((entries) => {
+              const size = entries[0].devicePixelContentBoxSize[0];
+              observer.disconnect();
+              done([size.inlineSize, size.blockSize]);
+            });
+            observer.observe(document.getElementById('canvas'),
+                             {box: 'device-pixel-content-box'});"""))
+
+    def wait_for_canvas(self, timeout=30):
+        """Waits until the program's drawing buffer is the device pixels the canvas covers, as
+        the page makes it after every change of the window's size or ratio, and the program
+        has drawn two frames since."""
+        self.wait_until(lambda: self.canvas_size() == self.covered_pixels(), timeout,
+                        "the drawing buffer to cover the canvas")
+        self.wait_for_frames(2, timeout)
+
     def grab(self):
         """The canvas as the page shows it, as a numpy array of rows of (red, green, blue)
         bytes. Where the canvas lies partly outside the viewport, the page is scrolled to show
@@ -240,16 +297,19 @@ class Page:
         if width > viewport[0] or height > viewport[1]:
             raise ValueError(f"a canvas of {width} x {height} cannot be seen whole in a viewport "
                              f"of {viewport[0]} x {viewport[1]}")
-        # The clip is in the page's coordinates, the scrolled part included, and the picture
-        # comes in device pixels, which a picture of the page's pixels would blur: the clip's
-        # edges are put on the device pixels nearest the canvas's, or the browser would
-        # resample the screen to fit a clip that starts or ends within a device pixel.
+        # The picture comes in device pixels, which a picture of the page's pixels would blur:
+        # the clip's edges are put on the device pixels nearest the canvas's, or the browser
+        # would resample the screen to fit a clip that starts or ends within a device pixel.
+        # The clip is in the page's coordinates, the scrolled part included, in the screen's
+        # pixels at 100 % (device pixels over its scale factor) whatever the zoom.
         ratio = self.device_pixel_ratio()
         device = [round(value * ratio) for value in (left, top, left + width, top + height)]
         shot = self.cdp("Page.captureScreenshot", format="png", fromSurface=True,
-                        clip={"x": device[0] / ratio, "y": device[1] / ratio,
-                              "width": (device[2] - device[0]) / ratio,
-                              "height": (device[3] - device[1]) / ratio, "scale": 1})
+                        clip={"x": device[0] / self.scale_factor,
+                              "y": device[1] / self.scale_factor,
+                              "width": (device[2] - device[0]) / self.scale_factor,
+                              "height": (device[3] - device[1]) / self.scale_factor,
+                              "scale": 1})
         taken = picture.read_png(io.BytesIO(base64.b64decode(shot["data"])))
         expected = (device[3] - device[1], device[2] - device[0])
         if taken.shape[:2] != expected:
@@ -299,13 +359,22 @@ class Page:
         position, button = self._held
         self._mouse("mouseReleased", position, button, 0, clickCount=1)
 
-    def touch_drag(self, points):
+    def touch_drag(self, points, merged=False):
         """Puts a finger on the first of `points` (canvas pixels), moves it through the others,
-        each delivered before the next, and lifts it at the last. SDL takes a finger's place as
-        a fraction of the canvas's size and back, in single precision, which can land a pixel
-        short of where the finger is: aim at the middles of cells, not at their edges."""
+        each delivered before the next, and lifts it at the last. With `merged`, the moves come
+        in one pointer event that holds them all, as a browser merges the moves that a screen
+        reads within one of its frames."""
+        if merged:
+            self.script("document.getElementById('canvas').addEventListener('pointerdown',"
+                        " (event) => { window.lifeTestPointer = event.pointerId; },"
+                        " {once: true});")
         self.touch_down(points[0])
-        self.touch_move_through(points[1:])
+        if merged:
+            self.script(MERGED_MOVES, [self._on_page(point) for point in points[1:]])
+            # The finger itself then moves there too, so that it is lifted there.
+            self.touch_move_through(points[-1:])
+        else:
+            self.touch_move_through(points[1:])
         self.touch_up()
 
     def touch_down(self, point):
@@ -332,25 +401,46 @@ class Page:
         self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
         self.next_browser_frame()
 
-    def emulate_screen(self, width, height, ratio, touch):
-        """Makes the page's viewport `width` × `height` page pixels on a screen of `ratio`
-        device pixels to each, a phone's or tablet's (a touch screen, a mobile browser) for
-        `touch`; reload the page for it to start so. end_emulation goes back to the desktop."""
+    def emulate_screen(self, width, height, touch):
+        """Makes the page's viewport `width` × `height` page pixels on the browser's screen, a
+        phone's or tablet's (a touch screen, a mobile browser) for `touch`; reload the page for
+        it to start so. end_emulation goes back to the desktop."""
+        # A scale factor of 0 keeps the screen's own.
         self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                 deviceScaleFactor=ratio, mobile=touch)
+                 deviceScaleFactor=0, mobile=touch)
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
         # A mobile browser lays out a document that does not say its viewport's width, such as
         # the blank one before the page, 980 pixels wide.
-        self.wait_until(lambda: self.device_pixel_ratio() == ratio
-                        and (self.viewport_size() == (width, height)
-                             or not self.script("return document.querySelector("
-                                                "'meta[name=viewport]');")), 30,
-                        f"a viewport of {width} x {height} at a ratio of {ratio}")
+        self.wait_until(lambda: self.viewport_size() == (width, height)
+                        or not self.script("return document.querySelector("
+                                           "'meta[name=viewport]');"), 30,
+                        f"a viewport of {width} x {height}")
         self.next_browser_frame()
 
     def end_emulation(self):
         self.cdp("Emulation.clearDeviceMetricsOverride")
         self.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+
+    def zoom(self, level):
+        """Zooms the page to `level` (one of ZOOM_LEVELS, 1 for 100 %) as its user does, with
+        Ctrl and 0, then Ctrl and + or Ctrl and - once for each level on the way, and waits
+        until the page has the ratio of that zoom. The keys go to the page, not the board:
+        the program takes = and - whatever Ctrl does. Chromium keeps a zoom for the site's
+        origin, in every page of it, until it is zoomed back to 1."""
+        focused = self.script("const had = document.activeElement;"
+                              "had.blur(); return had.id;")
+        steps = ZOOM_LEVELS.index(level) - ZOOM_LEVELS.index(1)
+        for name in ["reset"] + ["in" if steps > 0 else "out"] * abs(steps):
+            key, code, virtual = ZOOM_KEYS[name]
+            for kind in ("rawKeyDown", "keyUp"):
+                self.cdp("Input.dispatchKeyEvent", type=kind, modifiers=2, key=key, code=code,
+                         windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
+        ratio = single(self.scale_factor * level)
+        self.wait_until(lambda: abs(self.device_pixel_ratio() - ratio) < 1e-6, 30,
+                        f"a device pixel ratio of {ratio} at a zoom of {level}")
+        if focused == "canvas":
+            self.script("document.getElementById('canvas').focus({preventScroll: true});")
+        self.next_browser_frame()
 
     def resize_viewport(self, width, height):
         """Resizes the browser window so that the page gets `width` × `height` pixels, and
@@ -381,11 +471,13 @@ class Page:
         return "\n".join(entry["message"] for entry in self.driver.get_log("browser"))
 
     def _on_page(self, point):
-        """A point on the canvas, in its pixels, in the viewport's page pixels."""
+        """The middle of a pixel of the canvas, (x, y), in the viewport's page pixels: the
+        browser shows the canvas from the device pixel nearest its box's corner."""
         left, top, ratio = self.script(
             "const r = document.getElementById('canvas').getBoundingClientRect();"
             "return [r.left, r.top, window.devicePixelRatio];")
-        return left + point[0] / ratio, top + point[1] / ratio
+        return ((round(left * ratio) + point[0] + 0.5) / ratio,
+                (round(top * ratio) + point[1] + 0.5) / ratio)
 
     def _press(self, position, button):
         self._mouse("mouseMoved", position, "none", 0)

@@ -1,8 +1,8 @@
 """The web page with the program in it, in headless Chromium: the page and the program's start,
 its pictures pixel for pixel against the picture model (../e2e/picture.py) with the program's
 numbers, the generations it shows counted by the model's own step, the keys and buttons, mouse
-and finger drags, the canvas following the browser window, the pace, and the end after q and
-after a failure. Each check opens the page afresh, which starts the program anew.
+and finger drags, the canvas following the browser window and its zoom, the pace, and the end
+after q and after a failure. Each check opens the page afresh, which starts the program anew.
 
 Usage: page_test.py SITE_FOLDER [CHECK...], CHECK naming test methods (say PageTest.test_quit).
 LIFE_NUMBERS names the program's numbers (numbers.json, from the build), and PYTHONPATH holds
@@ -15,6 +15,7 @@ import time
 import unittest
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 import browser
 import checks
@@ -34,6 +35,9 @@ LONGEST_DELAY = 101
 GLIDER = [(3, 2), (4, 3), (2, 4), (3, 4), (4, 4)]
 # Most generations counted between two pictures.
 LIMIT = 5000
+# Zoom levels the page is zoomed to while the program runs, one after another: in and out,
+# to ratios at which few page pixels are whole device pixels.
+ZOOMS = (1.1, 0.8, 2 / 3, 1.75, 3, 0.9)
 
 SITE = None
 NUMBERS = None
@@ -53,9 +57,13 @@ class PageTest(unittest.TestCase):
     # --- Helpers ---------------------------------------------------------------------------
 
     def minimum_size(self):
-        """The smallest canvas: the smallest pitch for every cell."""
+        """The smallest board: the smallest pitch for every cell."""
         return (NUMBERS.minimum_pitch * NUMBERS.board_width,
                 NUMBERS.minimum_pitch * NUMBERS.board_height)
+
+    def expect_smallest_board(self, what):
+        """The canvas is the smallest board, and at most a device pixel more either way."""
+        self.assertEqual(self.pitch(), (NUMBERS.minimum_pitch,) * 2, what)
 
     def stage_size(self):
         return tuple(self.page.script("const s = document.getElementById('stage');"
@@ -134,7 +142,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual([button.text for button in buttons],
                          ["Run/Pause", "Slower (+)", "Faster (\u2212)", "Clear", "Random"])
         self.assertTrue(all(button.is_enabled() for button in buttons))
-        self.assertIn("Slower button", page.driver.find_element(By.ID, "help").text)
+        help_text = " ".join(page.driver.find_element(By.ID, "help").text.split())
+        for keys in ("= (the key of +), keypad +, Slower (+)", "-, keypad -, Faster (\u2212)"):
+            self.assertIn(keys, help_text, "the help's keys")
         icon = page.script("return fetch(document.querySelector('link[rel=icon]').href)"
                            ".then(r => [r.status, r.headers.get('Content-Type')]);")
         self.assertEqual(icon, [200, "image/png"], "the favicon")
@@ -150,14 +160,14 @@ class PageTest(unittest.TestCase):
     def test_random_and_clear(self):
         """r, then the Random button, fill the board at random, each anew, drawn exactly; the
         board stays as it is while paused; the Clear button empties it. The cells are square
-        and the canvas is exactly the board."""
+        and the canvas is the board and at most one device pixel more either way."""
         page = self.page
         page.open()
         width, height = page.canvas_size()
         across, down = self.pitch()
         self.assertEqual(across, down, "the pitch at the session's viewport")
-        self.assertEqual((width, height), (across * NUMBERS.board_width,
-                                           down * NUMBERS.board_height), "the canvas's size")
+        self.assertLessEqual((width - across * NUMBERS.board_width,
+                              height - down * NUMBERS.board_height), (1, 1), "the canvas's size")
         page.press("r")
         first = self.expect_random_board("after r")
         self.expect_paused("paused after r")
@@ -188,8 +198,7 @@ class PageTest(unittest.TestCase):
 
     def test_mouse_drags(self):
         """A left drag draws exactly the cells it moves over, the grid showing while the button
-        is held; a right drag erases them the same way. The canvas is exactly the board, so no
-        strip of it lies outside the board."""
+        is held; a right drag erases them the same way, out to the last column and row."""
         page = self.page
         page.open()
         pitch = self.pitch()
@@ -241,31 +250,58 @@ class PageTest(unittest.TestCase):
         for viewport in ((1280, 720), (1900, 1000), (1100, 500), (1000, 900), (1600, 900)):
             with self.subTest(viewport=viewport):
                 page.resize_viewport(*viewport)
-                page.wait_for_frames(2)
+                page.wait_for_canvas()
                 self.assert_canvas_is_largest_board()
                 self.expect_board(f"the board at a pitch of {self.pitch()} on a canvas of "
                                   f"{page.canvas_size()}", board)
         # Below the minimum: the canvas is larger than the space the buttons leave, yet fits
         # the viewport, where the page scrolls to it.
         page.resize_viewport(1100, 460)
-        page.wait_for_frames(2)
+        page.wait_for_canvas()
         self.assertLess(page.viewport_size()[1] - self.bar_height(), self.minimum_size()[1])
-        self.assertEqual(page.canvas_size(), self.minimum_size(), "below the minimum size")
+        self.expect_smallest_board("below the minimum size")
         self.expect_board("the board at the smallest pitch", board)
         # And in the narrow layout, where the canvas is larger than the viewport.
         for viewport in ((700, 400), (600, 300)):
             page.resize_viewport(*viewport)
-            page.wait_for_frames(2)
-            self.assertEqual(page.canvas_size(), self.minimum_size(),
-                             f"below the minimum size, at a viewport of {viewport}")
+            page.wait_for_canvas()
+            self.expect_smallest_board(f"below the minimum size, at a viewport of {viewport}")
         self.assertEqual(page.state(), "running", page.console())
+
+    def test_zoom_while_playing(self):
+        """Zoomed in and out while the program runs, the page keeps the same board, exactly, as
+        the largest that fits in whole device pixels per cell, wholly in view; at each zoom a
+        mouse drag sets exactly the cells it goes through."""
+        page = self.page
+        page.open()
+        page.press("r")
+        board = self.expect_random_board("after r")
+        try:
+            for row, zoom in enumerate(ZOOMS, 40):
+                with self.subTest(zoom=zoom):
+                    page.zoom(zoom)
+                    page.wait_for_canvas()
+                    what = f"at {round(zoom * 100)} %, a ratio of {page.device_pixel_ratio()}"
+                    self.assert_canvas_is_largest_board()
+                    self.expect_board(f"{what}, the same board", board)
+                    cells = [(col, row) for col in range(30, 51)]
+                    pitch = self.pitch()
+                    page.drag([picture.cell_centre(pitch, cell) for cell in [(29, row)] + cells])
+                    board = board | picture.board_of(NUMBERS, cells)
+                    self.expect_board(f"{what}, a drag along row {row} at a pitch of {pitch}",
+                                      board)
+                    print(f"{what}: a pitch of {pitch[0]}, canvas {page.canvas_size()}")
+        finally:
+            page.zoom(1)
 
     def test_minus_key_and_delay_buttons(self):
         """The delay keys and buttons change the pace of a running glider, in generations a
         second by the model's step: at the first delay at most one a delay; the minus key (5
         times) takes it to the shortest delay, the Slower button (11 times) to the longest, the
-        Faster button (10 times) back to the shortest. Each shows as a pace that the delay a
-        step nearer the first could not give. The canvas is kept small: SwiftShader draws every
+        Faster button (10 times) back to the shortest; then = (11 times, the key of + on a US
+        keyboard) to the longest, the keypad's - (10 times) to the shortest and the keypad's +
+        (11 times) to the longest. Each shows as a pace that the delay a step nearer the first
+        could not give. The canvas is kept small: SwiftShader draws every
         pixel on the processor, and at the shortest delay the frames of a large canvas, not the
         delay, would set the pace on a busy machine."""
         page = self.page
@@ -290,6 +326,15 @@ class PageTest(unittest.TestCase):
         for _ in range(10):
             page.click_button("Faster (\u2212)")
         self.assertGreater(self.rate("after Faster 10 times"), fast, "after Faster 10 times")
+        for keys, name, slower in (("=" * 11, "= 11 times", True),
+                                   (Keys.SUBTRACT * 10, "keypad - 10 times", False),
+                                   (Keys.ADD * 11, "keypad + 11 times", True)):
+            page.press(keys)
+            rate = self.rate(f"after {name}", 3, 2) if slower else self.rate(f"after {name}")
+            if slower:
+                self.assertLess(rate, 1000 / (LONGEST_DELAY - DELAY_STEP), f"after {name}")
+            else:
+                self.assertGreater(rate, fast, f"after {name}")
 
     def test_pace(self):
         """A random board running at the first delay makes at least MINIMUM_RATE generations a
