@@ -259,7 +259,7 @@ Seeds viewSeeds()
         s.motion(x, x / 2);
     s.frame().release(1);
     for (const SDL_Keycode key :
-         {SDLK_PLUS, SDLK_MINUS, SDLK_r, SDLK_c, SDLK_KP_PLUS, SDLK_EQUALS, SDLK_x})
+         {SDLK_PLUS, SDLK_MINUS, SDLK_r, SDLK_c, SDLK_KP_PLUS, SDLK_EQUALS, SDLK_KP_MINUS, SDLK_x})
         s.key(key).key(key, false);
     s.key(SDLK_r, true, KMOD_LSHIFT).frame().key(SDLK_SPACE).frame().frame();
     s.key(SDLK_q).quit();

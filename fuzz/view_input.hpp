@@ -36,8 +36,9 @@ inline bool isLarge(const std::uint8_t* data, std::size_t size)
 }
 
 // The keys the keyboard handler acts on, which a key event names by their index.
-inline constexpr std::array<SDL_Keycode, 7> boundKeys = {
-    SDLK_SPACE, SDLK_PLUS, SDLK_MINUS, SDLK_c, SDLK_r, SDLK_q, SDLK_KP_PLUS};
+inline constexpr std::array<SDL_Keycode, 9> boundKeys = {
+    SDLK_SPACE, SDLK_PLUS, SDLK_MINUS, SDLK_c, SDLK_r, SDLK_q, SDLK_KP_PLUS, SDLK_EQUALS,
+    SDLK_KP_MINUS};
 
 struct Event {
     enum class Type { motion, button, window, key, quit, raw };

@@ -12,6 +12,8 @@ require_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing missing packages: ${missing[*]}"
+        # Finishes what an install stopped part way left to do, which apt-get refuses to start on.
+        dpkg --configure -a
         apt-get update -qq
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
     else

@@ -79,10 +79,15 @@ void gameEvHdl(State& state, const SDL_Event& event)
     case SDLK_SPACE:
         state.pause = !state.pause;
         break;
+    // Where + needs Shift, as on US and UK keyboards, its key's code is =; the keypad's + and
+    // - have codes of their own.
     case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
         eventloop::delay = raisedDelay(eventloop::delay);
         break;
     case SDLK_MINUS:
+    case SDLK_KP_MINUS:
         eventloop::delay = loweredDelay(eventloop::delay);
         break;
     case SDLK_c:
@@ -129,9 +134,8 @@ int main()
 {
     sdl::sdlInit();
     const SdlSession session;
-    WindowOwner win(sdl::createWindow(windowTitle, SDL_WINDOWPOS_UNDEFINED,
-                                      SDL_WINDOWPOS_UNDEFINED, windowWidth, windowHeight,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
+    WindowOwner win(sdl::createWindow(windowTitle, windowPosition, windowPosition, windowWidth,
+                                      windowHeight, windowFlags));
     State state;
     state.game = game::createGameData(game::boardWidth, game::boardHeight, false);
     sdlui::GameView gameView(win.get());

@@ -2,8 +2,9 @@
 // The program: start-up, the keyboard controls, the per-frame task, shutdown, and the
 // outermost failure report.
 //
-// Keys: space runs and pauses, plus and minus change the delay between loop turns, c clears
-// the board, r fills it at random, q quits, as does closing the window. While running, each
+// Keys: space runs and pauses, plus and minus change the delay between loop turns (so do the
+// key of + where + needs Shift, whose code is =, and the keypad's + and -), c clears the board,
+// r fills it at random, q quits, as does closing the window. While running, each
 // frame draws the board and then advances it one generation; the run pauses by itself after a
 // step that changes nothing or whose changes equal those of the step two generations earlier.
 
@@ -18,10 +19,13 @@
 
 namespace app {
 
-// The window as it first opens: its title and size in pixels. It can be resized after.
+// The window as it first opens: its title, its size in pixels, its position (the system's
+// choice) and its flags (drawn with OpenGL, resizable). It can be resized after.
 inline constexpr char windowTitle[] = "SDL Test";
 inline constexpr int windowWidth = 1280;
 inline constexpr int windowHeight = 720;
+inline constexpr int windowPosition = SDL_WINDOWPOS_UNDEFINED;
+inline constexpr std::uint32_t windowFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
 
 // The change lists of the last three steps, newest first.
 using History = std::array<std::vector<arrays::Coord2D>, 3>;
@@ -36,7 +40,7 @@ struct State {
     sdlui::GameView* view = nullptr; // what the frames of runGame draw with
 };
 
-// The delay after one press of the plus key and of the minus key.
+// The delay after one press of a plus key and of a minus key.
 std::uint32_t raisedDelay(std::uint32_t delay);
 std::uint32_t loweredDelay(std::uint32_t delay);
 

@@ -9,9 +9,9 @@
 // page would load when the program starts, as its video driver uses EM_ASM, which side modules
 // refuse. This loader hands out that linked-in library under the name `libraryLocation` gives
 // it, and resolves from it the entry points the program lists, which the linker has already
-// bound; the facade above loads it as it loads a library anywhere else. Three of them are the
-// page's own (page_window_web.hpp), which make the program's pixels the screen's device pixels:
-// SDL_Init, SDL_CreateWindow and SDL_SetWindowMinimumSize.
+// bound; the facade above loads it as it loads a library anywhere else. One of them is the
+// page's own (page_window_web.hpp), which makes the program's window the canvas in the screen's
+// device pixels: SDL_CreateWindow.
 
 namespace sdl {
 
@@ -24,9 +24,7 @@ struct LinkedEntryPoint {
 
 #define LIFE_SDL_LINKED_ENTRY_POINT(name) {#name, reinterpret_cast<void*>(&::name)},
 const LinkedEntryPoint linkedEntryPoints[] = {
-    {"SDL_Init", reinterpret_cast<void*>(&pagewindow::init)},
     {"SDL_CreateWindow", reinterpret_cast<void*>(&pagewindow::createWindow)},
-    {"SDL_SetWindowMinimumSize", reinterpret_cast<void*>(&pagewindow::setWindowMinimumSize)},
     LIFE_SDL_ENTRY_POINTS(LIFE_SDL_LINKED_ENTRY_POINT)};
 #undef LIFE_SDL_LINKED_ENTRY_POINT
 

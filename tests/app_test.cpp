@@ -24,6 +24,7 @@
 #include <exception>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -214,6 +215,11 @@ TEST(app, programNumbersHaveTheirFixedValues)
         text << width << " x " << height;
         return text.str();
     };
+    const auto hex = [](std::uint64_t number) {
+        std::ostringstream text;
+        text << "0x" << std::hex << number;
+        return text.str();
+    };
     const auto colour = [](SDL_Color c) {
         std::ostringstream text;
         text << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a);
@@ -232,6 +238,11 @@ TEST(app, programNumbersHaveTheirFixedValues)
     const Case cases[] = {
         {"window title", "SDL Test", app::windowTitle},
         {"first window size", "1280 x 720", size(app::windowWidth, app::windowHeight)},
+        // SDL_WINDOWPOS_UNDEFINED across and down: the system places the window.
+        {"first window position", "0x1fff0000, 0x1fff0000",
+         hex(std::uint32_t(app::windowPosition)) + ", " + hex(std::uint32_t(app::windowPosition))},
+        // SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE.
+        {"window flags", "0x22", hex(app::windowFlags)},
         {"board size", "192 x 108", size(game::boardWidth, game::boardHeight)},
         {"background colour", "0, 0, 0, 0", colour(sdlui::backgroundColour)},
         {"live cell colour", "255, 0, 0, 0", colour(sdlui::liveCellColour)},
@@ -244,6 +255,11 @@ TEST(app, programNumbersHaveTheirFixedValues)
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, c.actual) << c.number;
 }
+
+// The keys that raise the delay and those that lower it: + and the key of + where + needs
+// Shift, whose code is =, and the keypad's + and -.
+const SDL_Keycode plusKeys[] = {SDLK_PLUS, SDLK_EQUALS, SDLK_KP_PLUS};
+const SDL_Keycode minusKeys[] = {SDLK_MINUS, SDLK_KP_MINUS};
 
 TEST(app, plusRaisesBelowOneHundredAndMinusLowersToOne)
 {
@@ -260,11 +276,14 @@ TEST(app, plusRaisesBelowOneHundredAndMinusLowersToOne)
         EXPECT_EQ(c.raised, app::raisedDelay(c.delay));
         EXPECT_EQ(c.lowered, app::loweredDelay(c.delay));
         // The keys change the loop's delay by the same rules.
-        for (const auto& [key, expected] :
-             {std::pair{SDLK_PLUS, c.raised}, std::pair{SDLK_MINUS, c.lowered}}) {
-            eventloop::delay = c.delay;
-            app::gameEvHdl(state, keyDown(key));
-            EXPECT_EQ(expected, eventloop::delay) << "key " << char(key);
+        for (const auto& [keys, expected] :
+             {std::pair{std::span<const SDL_Keycode>(plusKeys), c.raised},
+              std::pair{std::span<const SDL_Keycode>(minusKeys), c.lowered}}) {
+            for (SDL_Keycode key : keys) {
+                eventloop::delay = c.delay;
+                app::gameEvHdl(state, keyDown(key));
+                EXPECT_EQ(expected, eventloop::delay) << "key code " << key;
+            }
         }
     }
     eventloop::delay = 50;
@@ -290,6 +309,16 @@ TEST(app, plusAndMinusKeysWalkTheDelay)
           {SDLK_PLUS, {11, 21, 31, 41, 51, 61, 71, 81, 91, 101, 101}}}},
         {"minus from the largest value", 101,
          {{SDLK_MINUS, {91, 81, 71, 61, 51, 41, 31, 21, 11, 1, 1, 1}}}},
+        {"= ten times from the start", 50,
+         {{SDLK_EQUALS, {60, 70, 80, 90, 100, 100, 100, 100, 100, 100}}}},
+        {"keypad minus five times from the start, then keypad plus and = in turn", 50,
+         {{SDLK_KP_MINUS, {40, 30, 20, 10, 1}},
+          {SDLK_KP_PLUS, {11}}, {SDLK_EQUALS, {21}}, {SDLK_KP_PLUS, {31}}, {SDLK_PLUS, {41}},
+          {SDLK_EQUALS, {51, 61, 71, 81, 91, 101, 101}}}},
+        {"keypad minus and minus in turn from the largest value", 101,
+         {{SDLK_KP_MINUS, {91}},
+          {SDLK_MINUS, {81}},
+          {SDLK_KP_MINUS, {71, 61, 51, 41, 31, 21, 11, 1, 1}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,7 +351,7 @@ TEST(app, delayKeysReachOnlyOneAndTheTensAndTheElevens)
     while (!pending.empty()) {
         const std::uint32_t from = pending.back();
         pending.pop_back();
-        for (SDL_Keycode key : {SDLK_PLUS, SDLK_MINUS}) {
+        for (SDL_Keycode key : {SDLK_PLUS, SDLK_EQUALS, SDLK_KP_PLUS, SDLK_MINUS, SDLK_KP_MINUS}) {
             eventloop::delay = from;
             app::gameEvHdl(state, keyDown(key));
             if (reached.insert(eventloop::delay).second)
@@ -352,13 +381,18 @@ TEST(app, keysAreTakenByKeyCodeWhateverTheScanCodeModifiersOrRepeat)
         {"plus with shift", keyDown(SDLK_PLUS, SDL_SCANCODE_EQUALS, KMOD_LSHIFT), true, false,
          60},
         {"the key under plus, unshifted", keyDown(SDLK_EQUALS, SDL_SCANCODE_EQUALS), true, false,
-         50},
+         60},
+        {"the key under plus, shifted", keyDown(SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_RSHIFT),
+         true, false, 60},
         {"minus with caps lock", keyDown(SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_CAPS), true, false,
          40},
         {"minus, repeated", keyDown(SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_NONE, 3), true, false,
          40},
-        {"keypad plus", keyDown(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS), true, false, 50},
-        {"keypad minus", keyDown(SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS), true, false, 50},
+        {"keypad plus", keyDown(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS), true, false, 60},
+        {"keypad plus with num lock", keyDown(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, KMOD_NUM), true,
+         false, 60},
+        {"keypad minus", keyDown(SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS), true, false, 40},
+        {"keypad equals", keyDown(SDLK_KP_EQUALS, SDL_SCANCODE_KP_EQUALS), true, false, 50},
         {"q with control", keyDown(SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL), true, true, 50},
         {"q code on another key", keyDown(SDLK_q, SDL_SCANCODE_A), true, true, 50},
         {"another code on the q key", keyDown(SDLK_a, SDL_SCANCODE_Q), true, false, 50},
@@ -386,6 +420,8 @@ TEST(app, otherKeysAndEventsChangeNothing)
         keyDown(SDLK_a),      keyDown(SDLK_ESCAPE),  keyDown(SDLK_RETURN),
         keyDown(SDLK_KP_ENTER), keyDown(SDLK_UNKNOWN), keyUp(SDLK_SPACE),
         keyUp(SDLK_q),        keyUp(SDLK_c),         keyUp(SDLK_PLUS),
+        keyUp(SDLK_EQUALS),   keyUp(SDLK_KP_PLUS),   keyUp(SDLK_KP_MINUS),
+        keyDown(SDLK_KP_EQUALS), keyDown(SDLK_UNDERSCORE), keyDown(SDLK_KP_MULTIPLY),
         press(SDL_BUTTON_LEFT), release(SDL_BUTTON_LEFT), motion(65, 35),
         eventOfType(SDL_MOUSEWHEEL), close,          text,
         eventOfType(SDL_APP_TERMINATING), eventOfType(SDL_USEREVENT),

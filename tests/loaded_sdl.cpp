@@ -7,13 +7,15 @@
 
 namespace {
 
-// The SDL2 library that the facade loaded, as the process holds it; null before any load.
+// The SDL2 library that the facade loaded, as the process holds it; null before any load. It is
+// found from an entry point that the program takes from the library as it is: SDL_Init and a few
+// others are the program's own stand-ins on Windows.
 HMODULE loadedSdl()
 {
     HMODULE module = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(sdl::api().SDL_Init), &module);
+                       reinterpret_cast<LPCWSTR>(sdl::api().SDL_GetError), &module);
     return module;
 }
 
@@ -40,8 +42,8 @@ void* loadedSdlAddress(const char* name)
 std::string loadedSdlFile()
 {
     Dl_info info{};
-    if (!sdl::api().SDL_Init ||
-        dladdr(reinterpret_cast<void*>(sdl::api().SDL_Init), &info) == 0 || !info.dli_fname)
+    if (!sdl::api().SDL_GetError ||
+        dladdr(reinterpret_cast<void*>(sdl::api().SDL_GetError), &info) == 0 || !info.dli_fname)
         return {};
     return info.dli_fname;
 }

@@ -1,9 +1,9 @@
 // Prints the program's own numbers as JSON on standard output, for the end-to-end tests to read
 // (tests/e2e/picture.py, `Numbers`): the board's size, the picture's colours, the smallest pitch,
-// the window's first title and size, and the first delay between loop turns. Built from the
-// program's headers and library, it is run once by the build, on the build's own platform
-// (through its emulator where the build is a cross build), so that every check follows a
-// change made in the program.
+// the window's first title, size, position and flags, and the first delay between loop turns.
+// Built from the program's headers and library, it is run once by the build, on the build's own
+// platform (through its emulator where the build is a cross build), so that every check follows
+// a change made in the program.
 
 #include "app.hpp"
 #include "eventloop.hpp"
@@ -50,13 +50,15 @@ int main()
                 "  \"board\": {\"width\": %d, \"height\": %d},\n"
                 "  \"colours\": {\"background\": %s, \"live\": %s, \"grid\": %s},\n"
                 "  \"minimumPitch\": %u,\n"
-                "  \"window\": {\"title\": %s, \"width\": %d, \"height\": %d},\n"
+                "  \"window\": {\"title\": %s, \"width\": %d, \"height\": %d, \"x\": %d, "
+                "\"y\": %d, \"flags\": %u},\n"
                 "  \"firstDelay\": %u\n"
                 "}\n",
                 static_cast<int>(game::boardWidth), static_cast<int>(game::boardHeight),
                 rgb(sdlui::backgroundColour).c_str(), rgb(sdlui::liveCellColour).c_str(),
                 rgb(sdlui::gridLineColour).c_str(), static_cast<unsigned>(sdlui::minimumPitch),
                 quoted(app::windowTitle).c_str(), app::windowWidth, app::windowHeight,
+                app::windowPosition, app::windowPosition, static_cast<unsigned>(app::windowFlags),
                 static_cast<unsigned>(eventloop::delay));
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -995,6 +995,43 @@ TEST(sdl, libraryFileCutShortIsAFailedCandidateAndTheLoaderJudgesTheRest)
 #endif
 
 #if defined(_WIN32)
+// The program sizes its window in points and turns SDL's points into device pixels only on
+// Windows' own video driver, where SDL scales: on another, such as the tests' dummy driver,
+// its window's events and the mouse reach it as SDL made them.
+TEST(sdl, eventsOfTheWindowPassUnchangedOnAnotherVideoDriver)
+{
+    const Session session;
+    const OwnedWindow window(sdl::createWindow("sdl_test", SDL_WINDOWPOS_UNDEFINED,
+                                               SDL_WINDOWPOS_UNDEFINED, 640, 360, 0));
+    const Uint32 id = sdl::getID(window.get());
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.windowID = id;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resized.window.data1 = 1923;
+    resized.window.data2 = 1081;
+    SDL_Event moved{};
+    moved.type = SDL_MOUSEMOTION;
+    moved.motion.windowID = id;
+    moved.motion.x = 287;
+    moved.motion.y = 155;
+    // The events of the window's making first.
+    SDL_Event got{};
+    while (sdl::api().SDL_PollEvent(&got) == 1) {
+    }
+    for (SDL_Event event : {resized, moved})
+        ASSERT_EQ(1, testApi().SDL_PushEvent(&event));
+
+    ASSERT_EQ(1, sdl::api().SDL_PollEvent(&got));
+    ASSERT_EQ(Uint32(SDL_WINDOWEVENT), got.type);
+    EXPECT_EQ(1923, got.window.data1);
+    EXPECT_EQ(1081, got.window.data2);
+    ASSERT_EQ(1, sdl::api().SDL_PollEvent(&got));
+    ASSERT_EQ(Uint32(SDL_MOUSEMOTION), got.type);
+    EXPECT_EQ(287, got.motion.x);
+    EXPECT_EQ(155, got.motion.y);
+}
+
 // A system message whose only inserts are %1 is given whole, with the file's path in their
 // place; one with other inserts keeps them as written, as does every message without a file.
 TEST(sdl, systemMessageHasTheFileInPlaceOfItsOnlyInsert)

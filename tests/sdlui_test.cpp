@@ -5,11 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__ELF__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -91,7 +99,55 @@ bool onGrid(int x, int y)
     return vertical || horizontal;
 }
 
+// The view is polymorphic and nothing derives from it, so its destructor is not virtual. Which
+// of its functions are virtual C++ cannot tell at compile time: the first test reads that.
+static_assert(std::is_polymorphic_v<sdlui::GameView>, "the view's operations must be virtual");
+static_assert(std::is_final_v<sdlui::GameView>, "nothing derives from the view");
+static_assert(!std::has_virtual_destructor_v<sdlui::GameView>,
+              "the view's destructor is not virtual: nothing derives from it");
+
+// Where a member function sits in its class's virtual table: "slot N", or "not virtual". Under
+// the Itanium C++ ABI, which GCC and clang follow wherever this is built (mingw-w64 included), a
+// pointer to a member function is two words: for a virtual function the first is one more than
+// its offset in the table in bytes (on ARM the offset itself, the second word's lowest bit
+// marking it virtual); for any other function, its address.
+template <typename Member>
+std::string slotOf(Member member)
+{
+    static_assert(std::is_member_function_pointer_v<Member>);
+    static_assert(sizeof(Member) == 2 * sizeof(std::uintptr_t));
+    std::uintptr_t words[2];
+    std::memcpy(words, &member, sizeof words);
+#if defined(__arm__) || defined(__aarch64__)
+    const bool isVirtual = (words[1] & 1) != 0;
+    const std::uintptr_t offset = words[0];
+#else
+    const bool isVirtual = (words[0] & 1) != 0;
+    const std::uintptr_t offset = words[0] - 1;
+#endif
+    return isVirtual ? "slot " + std::to_string(offset / sizeof(void*)) : "not virtual";
+}
+
 } // namespace
+
+TEST(sdlui, viewHasEventHandlerThenRenderVirtualAndNothingElse)
+{
+    EXPECT_EQ("slot 0", slotOf(&sdlui::GameView::eventHandler)) << "eventHandler";
+    EXPECT_EQ("slot 1", slotOf(&sdlui::GameView::render)) << "render";
+#if defined(__ELF__)
+    // No other function, private ones included, is in the table: its symbol, which this test
+    // exports, is two words (the offset to the object's top, its type) and one per function.
+    const std::string name = std::string("_ZTV") + typeid(sdlui::GameView).name();
+    void* const table = dlsym(RTLD_DEFAULT, name.c_str());
+    ASSERT_NE(nullptr, table) << name << " is not among the test's exported symbols";
+    Dl_info info{};
+    void* entry = nullptr;
+    ASSERT_NE(0, dladdr1(table, &info, &entry, RTLD_DL_SYMENT));
+    const auto* const symbol = static_cast<const ElfW(Sym)*>(entry);
+    ASSERT_NE(nullptr, symbol);
+    EXPECT_EQ(2u, symbol->st_size / sizeof(void*) - 2) << "virtual functions in " << name;
+#endif
+}
 
 TEST(sdlui, cellAtMapsPixelsInsideTheBoardAndNothingElse)
 {

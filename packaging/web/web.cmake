@@ -23,16 +23,19 @@ target_link_options(life PRIVATE
   # program's environment (ENV) is there for the browser tests to set before it starts.
   -sINVOKE_RUN=0
   -sEXPORTED_RUNTIME_METHODS=ccall,ENV
-  # SDL's yield after every present left out (the file says why).
-  --js-library ${PROJECT_SOURCE_DIR}/source/sleep_web.js
+  # SDL's yield after every present left out, and the WebGL context as the page needs it when
+  # the browser takes it away and gives it back (the files say why).
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/source/sleep_web.js"
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/source/webgl_context_web.js"
   # A smaller download at the same pace (bench/README.md): the program's own code optimised
   # across its files when linked, and the whole optimised for size.
   -flto -Oz)
 foreach(target life_core life_app life)
   target_compile_options(${target} PRIVATE -flto)
 endforeach()
-set_property(TARGET life APPEND PROPERTY LINK_DEPENDS ${LIFE_SDL2_LIBRARY}
-                                                      ${PROJECT_SOURCE_DIR}/source/sleep_web.js)
+set_property(TARGET life APPEND PROPERTY LINK_DEPENDS
+             ${LIFE_SDL2_LIBRARY} ${PROJECT_SOURCE_DIR}/source/sleep_web.js
+             ${PROJECT_SOURCE_DIR}/source/webgl_context_web.js)
 # The link writes life.wasm beside life.js.
 add_custom_command(TARGET life POST_BUILD COMMAND ${CMAKE_COMMAND} -E true
                    BYPRODUCTS ${PROJECT_BINARY_DIR}/life.wasm)
@@ -41,22 +44,33 @@ set(LIFE_SITE_NAME life-${PROJECT_VERSION}-web)
 set(life_site_stage ${PROJECT_BINARY_DIR}/web)
 set(LIFE_SITE ${life_site_stage}/${LIFE_SITE_NAME})
 set(LIFE_WEB_ZIP ${PROJECT_BINARY_DIR}/${LIFE_SITE_NAME}.zip)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in README-web.txt @ONLY)
-
 file(CONFIGURE OUTPUT LICENSE.txt CONTENT "@LIFE_LICENSE_TEXT@" @ONLY)
 
-# The site's files, in pairs: each file's name in the site, then the file it is copied from.
-# The service worker keeps the files the page plays with; the texts beside them it leaves.
+# The program's numbers (tests/numbers.cpp), which the page and its texts take the board's size
+# and the smallest pitch from, written by the program's own code run with node; the browser
+# tests read the same file.
+set(LIFE_SITE_NUMBERS ${PROJECT_BINARY_DIR}/numbers.json)
+add_custom_command(OUTPUT ${LIFE_SITE_NUMBERS}
+  COMMAND sh -c "\"$@\" >\"$0.part\" && mv \"$0.part\" \"$0\""
+          ${LIFE_SITE_NUMBERS} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:life_numbers>
+  DEPENDS life_numbers
+  COMMENT "Writing the program's numbers to ${LIFE_SITE_NUMBERS}"
+  VERBATIM)
+
+# The site's files, in pairs: each file's name in the site, then the file it is copied from, or
+# for a file ending in .in, configured from with the program's numbers (site.cmake). The
+# service worker keeps the files the page plays with; the texts beside them it leaves.
 set(life_site_played
-    index.html           ${CMAKE_CURRENT_LIST_DIR}/index.html
-    manifest.webmanifest ${CMAKE_CURRENT_LIST_DIR}/manifest.webmanifest
+    index.html           ${CMAKE_CURRENT_LIST_DIR}/index.html.in
+    layout.js            ${CMAKE_CURRENT_LIST_DIR}/layout.js
+    manifest.webmanifest ${CMAKE_CURRENT_LIST_DIR}/manifest.webmanifest.in
     life.js              $<TARGET_FILE:life>
     life.wasm            ${PROJECT_BINARY_DIR}/life.wasm
     life.png             ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/256x256/apps/life.png
     icons/life-192.png   ${CMAKE_CURRENT_LIST_DIR}/icons/life-192.png
     icons/life-512.png   ${CMAKE_CURRENT_LIST_DIR}/icons/life-512.png)
 set(life_site_documents
-    README.txt           ${CMAKE_CURRENT_BINARY_DIR}/README-web.txt
+    README.txt           ${CMAKE_CURRENT_LIST_DIR}/README.txt.in
     LICENSE.txt          ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
     SDL2-LICENSE.txt     ${LIFE_SDL2_LICENSE})
 
@@ -77,10 +91,10 @@ file(GENERATE OUTPUT ${life_site_list} CONTENT
 
 add_custom_command(OUTPUT ${life_site_outputs}
   COMMAND ${CMAKE_COMMAND} -DSITE=${LIFE_SITE} -DFILES=${life_site_list}
-          -DVERSION=${PROJECT_VERSION} -DWORKER=${CMAKE_CURRENT_LIST_DIR}/sw.js.in
-          -P ${CMAKE_CURRENT_LIST_DIR}/site.cmake
-  DEPENDS life ${life_site_sources} ${life_site_list} ${CMAKE_CURRENT_LIST_DIR}/site.cmake
-          ${CMAKE_CURRENT_LIST_DIR}/sw.js.in
+          -DVERSION=${PROJECT_VERSION} -DNUMBERS=${LIFE_SITE_NUMBERS}
+          -DWORKER=${CMAKE_CURRENT_LIST_DIR}/sw.js.in -P ${CMAKE_CURRENT_LIST_DIR}/site.cmake
+  DEPENDS life ${life_site_sources} ${life_site_list} ${LIFE_SITE_NUMBERS}
+          ${CMAKE_CURRENT_LIST_DIR}/site.cmake ${CMAKE_CURRENT_LIST_DIR}/sw.js.in
   COMMENT "Gathering the site ${LIFE_SITE_NAME}"
   VERBATIM)
 add_custom_command(OUTPUT ${LIFE_WEB_ZIP}

@@ -197,4 +197,23 @@ e2e_expect_eq "keys-and-drag: the fill calls of each frame" "cells grid+cells ce
 e2e_expect_eq "device-reset: the renderers that filled cells" "renderer#1 renderer#2" \
     "$(sed -n 's/^SDL_RenderFillRects \(renderer#[0-9]*\) .*/\1/p' \
         "$E2E_TMP/device-reset/calls.log" | uniq | paste -sd' ')"
+
+# Start-up asks for the window with the program's numbers (title, position, size, flags), and
+# for its renderer with index -1 (the first driver that can) and flags 0 (nothing demanded).
+reference=$E2E_TMP/reference/calls.log
+title=$(e2e_number window_title)
+position="$(e2e_number window_x),$(e2e_number window_y)"
+size="$(e2e_number window_width)x$(e2e_number window_height)"
+e2e_expect_eq "reference: the window asked for" \
+    "SDL_CreateWindow \"$title\" $position $size flags=$(e2e_number window_flags) -> window#1" \
+    "$(grep '^SDL_CreateWindow ' "$reference")"
+e2e_expect_eq "reference: the renderer asked for" \
+    "SDL_CreateRenderer window#1 -1 flags=0 -> renderer#1" \
+    "$(grep '^SDL_CreateRenderer ' "$reference")"
+# After a render device reset the new renderer is asked for as the first was.
+mapfile -t renderers < <(sed -n 's/^SDL_CreateRenderer \(.*\) -> renderer#[0-9]*$/\1/p' \
+    "$E2E_TMP/device-reset/calls.log")
+e2e_expect_eq "device-reset: the renderers made" 2 "${#renderers[@]}"
+e2e_expect_eq "device-reset: the new renderer's window, index and flags, as the first's" \
+    "${renderers[0]}" "${renderers[1]}"
 echo "failure paths test passed"

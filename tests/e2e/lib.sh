@@ -83,13 +83,13 @@ e2e_stop() {
 
 # Starts an X server of its own on a display number it picks itself, with GLX for the
 # program's OpenGL window, and exports DISPLAY. Big enough for a 1920 × 1080 window anywhere
-# SDL first places a 1280 × 720 one. It keeps its settings, such as a changed keyboard map,
-# when its last client leaves.
+# SDL first places a 1280 × 720 one, or of the size E2E_SCREEN gives (WIDTHxHEIGHT). It keeps
+# its settings, such as a changed keyboard map, when its last client leaves.
 e2e_start_xvfb() {
     local number_file="$E2E_TMP/display"
     : >"$number_file"
-    timeout -k 5 900 Xvfb -displayfd 3 -screen 0 2560x1440x24 +extension GLX -nolisten tcp \
-        -noreset 3>"$number_file" >"$E2E_TMP/xvfb.log" 2>&1 &
+    timeout -k 5 900 Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-2560x1440}x24" +extension GLX \
+        -nolisten tcp -noreset 3>"$number_file" >"$E2E_TMP/xvfb.log" 2>&1 &
     _e2e_xvfb=$!
     e2e_on_exit e2e_stop "$_e2e_xvfb"
     e2e_poll 30 "Xvfb to name its display" _e2e_xvfb_named "$number_file"

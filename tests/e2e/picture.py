@@ -56,8 +56,8 @@ from PIL import Image
 @dataclass(frozen=True)
 class Numbers:
     """The program's own numbers: the board's size, the colours as (red, green, blue), the
-    smallest pitch the window can be shrunk to, the window's first title and size, and the
-    first delay between loop turns in milliseconds."""
+    smallest pitch the window can be shrunk to, the window's first title, size, position and
+    SDL flags, and the first delay between loop turns in milliseconds."""
 
     board_width: int
     board_height: int
@@ -68,6 +68,9 @@ class Numbers:
     window_title: str
     window_width: int
     window_height: int
+    window_x: int
+    window_y: int
+    window_flags: int
     first_delay: int
 
     @staticmethod
@@ -85,6 +88,9 @@ class Numbers:
             window_title=data["window"]["title"],
             window_width=data["window"]["width"],
             window_height=data["window"]["height"],
+            window_x=data["window"]["x"],
+            window_y=data["window"]["y"],
+            window_flags=data["window"]["flags"],
             first_delay=data["firstDelay"],
         )
 

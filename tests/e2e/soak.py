@@ -150,7 +150,7 @@ class Soak:
         if kind == 0:
             self.burst_motion(2000)
         elif kind == 1:
-            self.burst_keys(250, "x", "Escape", "F1", "KP_Add")
+            self.burst_keys(250, "x", "Escape", "F1", "KP_Multiply")
         elif kind == 2:
             harness.resize(self.window, *self.minimum_size)
         elif kind == 3:

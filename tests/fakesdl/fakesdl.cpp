@@ -24,8 +24,29 @@
 //
 // Built with FAKESDL_WITHOUT_INTEGER_SCALE, it lacks SDL_RenderSetIntegerScale, as a library
 // older than 2.0.5 does.
+//
+// Built for Windows, as the program's sdl2.dll, it also has what the program's scaled window
+// (source/scaled_window_windows.cpp) calls, and plays Windows' own video driver ("windows") on
+// two screens: screen 0 at 96 dpi and screen 1 at a scale the events give, which Wine cannot
+// change while a program runs. SDL sizes the window in points: it stays 1280 x 720 points, in
+// device pixels its scale times that. The program's event filter sees every event, and its
+// message hook every mouse message. More events:
+//   "scale:N"            the window moves wholly to screen 1, now at N dpi: a size-changed event
+//                        in points, as SDL sends after Windows' WM_DPICHANGED
+//   "straddle:N"         the same, but the window's top-left corner stays on screen 0
+//   "moved"              the window's corner comes onto the screen of its middle: a move event
+//   "press@X/Y", "motion@X/Y", "release@X/Y"
+//                        the left button at device pixel (X, Y) of the window: the mouse message
+//                        to the hook, then the event in points, as SDL reckons them
+//   "motion-points@X/Y"  a motion to point (X, Y) that no mouse message stands behind, as SDL
+//                        makes after a change of focus
+// and the log line of each tells the event as the program then gets it.
 
 #include <SDL.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +76,8 @@ void writeLog(const std::string& line)
 {
     static std::FILE* const file = [] {
         const char* path = std::getenv("FAKESDL_LOG");
-        return path ? std::fopen(path, "a") : nullptr;
+        // Binary, so that every system writes the same line ends.
+        return path ? std::fopen(path, "ab") : nullptr;
     }();
     if (!file)
         return;
@@ -143,6 +165,114 @@ void release(void* pointer, const char* kind, const char* caller)
         handle->alive = false;
 }
 
+#if defined(_WIN32)
+const char* const videoDriver = "windows";
+
+struct Screens {
+    int dpi[2] = {96, 96};
+    int ofWindow = 0; // the screen that holds the window's middle, whose scale is the window's
+    int ofCorner = 0; // the screen under the window's top-left corner
+};
+
+Screens screens;
+constexpr int windowPoints[2] = {1280, 720};
+SDL_EventFilter eventFilter = nullptr;
+void* eventFilterData = nullptr;
+SDL_WindowsMessageHook messageHook = nullptr;
+void* messageHookData = nullptr;
+
+// SDL's reckoning between the window's points and its device pixels at its scale.
+int toPixels(int points)
+{
+    return MulDiv(points, screens.dpi[screens.ofWindow], 96);
+}
+
+int toPoints(int pixels)
+{
+    return MulDiv(pixels, 96, screens.dpi[screens.ofWindow]);
+}
+
+// The events of a scaled screen, as the header lists them; false for any other name.
+bool scaledEvent(const std::string& name, SDL_Event& event)
+{
+    if (name == "moved") {
+        screens.ofCorner = screens.ofWindow;
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = 1;
+        event.window.event = SDL_WINDOWEVENT_MOVED;
+        return true;
+    }
+    const auto at = name.find_first_of(":@");
+    if (at == std::string::npos)
+        return false;
+    const std::string kind = name.substr(0, at);
+    int x = 0;
+    int y = 0;
+    if (std::sscanf(name.c_str() + at + 1, "%d/%d", &x, &y) < 1)
+        return false;
+    if (name[at] == ':' && (kind == "scale" || kind == "straddle")) {
+        screens.dpi[1] = x;
+        screens.ofWindow = 1;
+        screens.ofCorner = kind == "scale" ? 1 : 0;
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = 1;
+        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        event.window.data1 = windowPoints[0];
+        event.window.data2 = windowPoints[1];
+        return true;
+    }
+    const std::map<std::string, std::pair<Uint32, UINT>> mouse{
+        {"press", {SDL_MOUSEBUTTONDOWN, WM_LBUTTONDOWN}},
+        {"motion", {SDL_MOUSEMOTION, WM_MOUSEMOVE}},
+        {"release", {SDL_MOUSEBUTTONUP, WM_LBUTTONUP}},
+        {"motion-points", {SDL_MOUSEMOTION, 0}}};
+    const auto button = mouse.find(kind);
+    if (name[at] != '@' || button == mouse.end())
+        return false;
+    const auto [type, message] = button->second;
+    if (message != 0) {
+        if (messageHook)
+            messageHook(messageHookData, nullptr, message, 0, MAKELPARAM(x, y));
+        x = toPoints(x);
+        y = toPoints(y);
+    }
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.windowID = 1;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.windowID = 1;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return true;
+}
+
+// The event as the program gets it, for the log: its sizes and positions after the filter.
+std::string asGot(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        return " (window " + std::to_string(event.window.windowID) + " event " +
+               std::to_string(event.window.event) + ' ' + std::to_string(event.window.data1) +
+               'x' + std::to_string(event.window.data2) + ')';
+    case SDL_MOUSEMOTION:
+        return " (motion to " + std::to_string(event.motion.x) + ',' +
+               std::to_string(event.motion.y) + ')';
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return " (button at " + std::to_string(event.button.x) + ',' +
+               std::to_string(event.button.y) + ')';
+    default:
+        return "";
+    }
+}
+#else
+const char* const videoDriver = "fakesdl";
+#endif
+
 std::vector<std::string> scriptedEvents()
 {
     std::vector<std::string> events;
@@ -189,6 +319,9 @@ bool nextScripted(SDL_Event& event, std::string& name)
         event.type = SDL_QUIT;
     } else if (name == "idle") {
         return false;
+#if defined(_WIN32)
+    } else if (scaledEvent(name, event)) {
+#endif
     } else {
         writeLog("misuse: FAKESDL_EVENTS names an unknown event " + name);
         event.type = SDL_QUIT;
@@ -257,9 +390,9 @@ int SDL_GetNumVideoDrivers(void)
 
 const char* SDL_GetVideoDriver(int index)
 {
-    if (call("SDL_GetVideoDriver", std::to_string(index), "fakesdl") || index != 0)
+    if (call("SDL_GetVideoDriver", std::to_string(index), videoDriver) || index != 0)
         return nullptr;
-    return "fakesdl";
+    return videoDriver;
 }
 
 SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags)
@@ -292,10 +425,15 @@ Uint32 SDL_GetWindowID(SDL_Window* window)
 
 int SDL_GetWindowDisplayIndex(SDL_Window* window)
 {
+#if defined(_WIN32)
+    const int display = screens.ofWindow;
+#else
+    const int display = 0;
+#endif
     if (call("SDL_GetWindowDisplayIndex", operand(window, "window", "SDL_GetWindowDisplayIndex"),
-             "0"))
+             std::to_string(display)))
         return -1;
-    return 0;
+    return display;
 }
 
 int SDL_GetDesktopDisplayMode(int displayIndex, SDL_DisplayMode* mode)
@@ -437,6 +575,14 @@ int SDL_PollEvent(SDL_Event* event)
     }
     std::string name;
     turnHadEvent = nextScripted(*event, name);
+#if defined(_WIN32)
+    // The program's filter sees each event and may change it, or drop it as SDL then does.
+    if (turnHadEvent && eventFilter) {
+        turnHadEvent = eventFilter(eventFilterData, event) != 0;
+        writeLog("SDL_PollEvent -> " + name + (turnHadEvent ? asGot(*event) : " (dropped)"));
+        return turnHadEvent ? 1 : 0;
+    }
+#endif
     writeLog("SDL_PollEvent -> " + (turnHadEvent ? name : std::string("none")));
     return turnHadEvent ? 1 : 0;
 }
@@ -463,5 +609,106 @@ int SDL_ShowSimpleMessageBox(Uint32 flags, const char* title, const char* messag
     }
     return 0;
 }
+
+#if defined(_WIN32)
+SDL_bool SDL_SetHintWithPriority(const char* name, const char* value, SDL_HintPriority priority)
+{
+    if (call("SDL_SetHintWithPriority",
+             std::string(name) + '=' + value + " priority=" + std::to_string(priority), "1"))
+        return SDL_FALSE;
+    return SDL_TRUE;
+}
+
+const char* SDL_GetCurrentVideoDriver(void)
+{
+    const bool video = (initialised & SDL_INIT_VIDEO) != 0;
+    if (call("SDL_GetCurrentVideoDriver", "", video ? videoDriver : "none") || !video)
+        return nullptr;
+    return videoDriver;
+}
+
+void SDL_SetEventFilter(SDL_EventFilter filter, void* userdata)
+{
+    call("SDL_SetEventFilter", filter ? "a filter" : "none", "");
+    eventFilter = filter;
+    eventFilterData = userdata;
+}
+
+void SDL_SetWindowsMessageHook(SDL_WindowsMessageHook callback, void* userdata)
+{
+    call("SDL_SetWindowsMessageHook", callback ? "a hook" : "none", "");
+    messageHook = callback;
+    messageHookData = userdata;
+}
+
+SDL_Window* SDL_GetWindowFromID(Uint32 id)
+{
+    Handle* found = nullptr;
+    for (Handle& handle : handles)
+        if (std::strcmp(handle.kind, "window") == 0 && Uint32(handle.number) == id && handle.alive)
+            found = &handle;
+    if (call("SDL_GetWindowFromID", std::to_string(id), found ? nameOf(found) : "none"))
+        return nullptr;
+    return reinterpret_cast<SDL_Window*>(found);
+}
+
+void SDL_GetWindowSize(SDL_Window* window, int* w, int* h)
+{
+    call("SDL_GetWindowSize", operand(window, "window", "SDL_GetWindowSize"),
+         std::to_string(windowPoints[0]) + 'x' + std::to_string(windowPoints[1]));
+    if (w)
+        *w = windowPoints[0];
+    if (h)
+        *h = windowPoints[1];
+}
+
+void SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h)
+{
+    const int width = toPixels(windowPoints[0]);
+    const int height = toPixels(windowPoints[1]);
+    call("SDL_GetWindowSizeInPixels", operand(window, "window", "SDL_GetWindowSizeInPixels"),
+         std::to_string(width) + 'x' + std::to_string(height));
+    if (w)
+        *w = width;
+    if (h)
+        *h = height;
+}
+
+void SDL_GetWindowPosition(SDL_Window* window, int* x, int* y)
+{
+    call("SDL_GetWindowPosition", operand(window, "window", "SDL_GetWindowPosition"), "0,0");
+    if (x)
+        *x = 0;
+    if (y)
+        *y = 0;
+}
+
+// Whatever the point, the screen under the window's corner.
+int SDL_GetPointDisplayIndex(const SDL_Point* point)
+{
+    const std::string at =
+        point ? std::to_string(point->x) + ',' + std::to_string(point->y) : std::string("null");
+    if (call("SDL_GetPointDisplayIndex", at, std::to_string(screens.ofCorner)))
+        return -1;
+    return screens.ofCorner;
+}
+
+int SDL_GetDisplayDPI(int displayIndex, float* ddpi, float* hdpi, float* vdpi)
+{
+    const bool known = displayIndex == 0 || displayIndex == 1;
+    const float dpi = known ? float(screens.dpi[displayIndex]) : 0.0f;
+    if (call("SDL_GetDisplayDPI", std::to_string(displayIndex),
+             known ? std::to_string(screens.dpi[displayIndex]) : "no such screen") ||
+        !known) {
+        if (!known)
+            errorText = "fakesdl: no screen " + std::to_string(displayIndex);
+        return -1;
+    }
+    for (float* out : {ddpi, hdpi, vdpi})
+        if (out)
+            *out = dpi;
+    return 0;
+}
+#endif
 
 } // extern "C"

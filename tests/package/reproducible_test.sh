@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# After scripts/package.sh: builds the three packages again in a folder of another name, the
-# zips' builds reusing the first SDL2 (LIFE_SDL2_FROM), and checks that each has the bytes of
-# the one in dist/, every file SOURCE_DATE_EPOCH's time and no folder's path (diffoscope, where
-# installed, shows what differs).
+# After scripts/package.sh: builds the three packages again with it, from a copy of the sources
+# in a folder of another name, in another time zone and with another umask, and checks that
+# each has the bytes of the one in dist/, every file SOURCE_DATE_EPOCH's time and no folder's
+# path (diffoscope, where installed, shows what differs). The second Windows build makes its
+# own SDL2.dll, from a copy of the first one's SDL2 source; the second web build, to keep this
+# short, links the first one's SDL2 (LIFE_SDL2_FROM), whose build takes minutes longer. A build
+# of the program with debug information, outside the source tree, must hold no folder's path
+# (readelf, strings).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/packages.sh"
-require_packages cmake ninja-build g++ libsdl2-dev dpkg-dev file gzip zip unzip \
+require_packages cmake ninja-build g++ libsdl2-dev dpkg-dev file gzip zip unzip binutils \
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix emscripten
 . "$root/tests/e2e/lib.sh"
 
-if [[ -z ${SOURCE_DATE_EPOCH-} ]]; then
-    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
-fi
+SOURCE_DATE_EPOCH=$(cmake -P "$root/packaging/source_date_epoch.cmake")
 export SOURCE_DATE_EPOCH
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build-package/CMakeCache.txt" \
     2>/dev/null) || true
@@ -24,27 +26,60 @@ for package in "$deb" "$windows_zip" "$web_zip"; do
     [[ -f $root/dist/$package ]] || e2e_fail "no dist/$package: run scripts/package.sh first"
 done
 
-# The sources as they stand, uncommitted changes included, without the builds.
-copy=$E2E_TMP/another/life-again
-mkdir -p "$copy"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
-    tar -C "$copy" -xf -
+# cached FOLDER NAME: the value of NAME in the CMake cache of the build folder FOLDER.
+cached() {
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+# The first builds' SDL2: built in their folders, or taken from another (LIFE_SDL2_FROM).
+windows_sdl2=$(cached "$root/build-windows" LIFE_SDL2_FROM)
+windows_sdl2=${windows_sdl2:-$root/build-windows}/sdl2
+sdl2_source=$(cached "$root/build-windows" LIFE_SDL2_SOURCE)
+sdl2_source=${sdl2_source:-$windows_sdl2/source}
+web_sdl2=$(cached "$root/build-web" LIFE_SDL2_FROM)
+web_sdl2=${web_sdl2:-$root/build-web}
 
-# The three builds run side by side: their configure steps run one process at a time.
-# build NAME COMMAND...: runs COMMAND in the copy in the background, its output in NAME.log.
+# Another time zone than the first build's at SOURCE_DATE_EPOCH (zip writes local times), in
+# POSIX form, which needs no time zone database, and another umask.
+for zone in LIFE-09:30 LIFE+03:30; do
+    [[ $(TZ=$zone date -d "@$SOURCE_DATE_EPOCH" +%z) != $(date -d "@$SOURCE_DATE_EPOCH" +%z) ]] &&
+        break
+done
+[[ $(umask) == 0077 ]] && other_umask=0022 || other_umask=0077
+echo "Building the packages again in the time zone $zone, umask $other_umask"
+
+# The sources as they stand, uncommitted changes included, without the builds: the files git
+# knows of, or, outside a git checkout, everything but the build folders and dist/. Each file
+# takes the other umask, as a checkout made with it would.
+another=$E2E_TMP/another
+copy=$another/life-again
+mkdir -p "$copy"
+if [[ $(git -C "$root" rev-parse --show-toplevel 2>/dev/null) -ef $root ]]; then
+    (cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -)
+else
+    tar -C "$root" --exclude='./build*' --exclude=./dist --exclude=./.cache -cf - .
+fi | (umask "$other_umask" && tar -C "$copy" --no-same-permissions -xf -)
+(umask "$other_umask" && cp -R "$sdl2_source" "$another/sdl2-source")
+
+# The second builds run side by side, through scripts/package.sh as the first ones, in the copy
+# (no git checkout: SOURCE_DATE_EPOCH is given), each package alone. The Windows and web build
+# folders are configured first with their SDL2's source and SDL2 (the cache keeps them).
+# build NAME COMMAND...: runs COMMAND in the copy, in that time zone and umask, in the
+# background, its output in NAME.log.
 builds=()
 build() {
     local name=$1
     shift
-    (cd "$copy" && "$@") >"$E2E_TMP/$name.log" 2>&1 &
+    (cd "$copy" && umask "$other_umask" && TZ=$zone "$@") >"$E2E_TMP/$name.log" 2>&1 &
     builds+=("$name:$!")
 }
-build deb bash -c 'cmake --preset package && cmake --build --preset package && cpack --preset deb'
-build windows bash -c 'cmake --preset windows -DLIFE_TESTS=OFF -DLIFE_SDL2_FROM="$1" &&
-    cmake --build --preset windows --target windows_zip' - "$root/build-windows"
+build deb bash scripts/package.sh deb
+build windows bash -c 'cmake --preset windows -DLIFE_TESTS=OFF -DLIFE_SDL2_SOURCE="$1" &&
+    bash scripts/package.sh windows' - "$another/sdl2-source"
 build web bash -c 'cmake --preset web -DLIFE_TESTS=OFF -DLIFE_SDL2_FROM="$1" &&
-    cmake --build --preset web --target web_site' - "$root/build-web"
-echo "Building the packages again in $copy"
+    bash scripts/package.sh web' - "$web_sdl2"
+debug_build=$another/out-of-tree/debug
+build debug bash -c 'cmake --preset program -B "$1" -DCMAKE_BUILD_TYPE=Debug &&
+    cmake --build "$1" --target life' - "$debug_build"
 failed=()
 for entry in "${builds[@]}"; do
     wait "${entry#*:}" || failed+=("${entry%%:*}" "$(tail -n 40 "$E2E_TMP/${entry%%:*}.log")")
@@ -97,11 +132,7 @@ zip_times=$(for offset in -1 0 1; do
 done)
 for package in "$deb" "$windows_zip" "$web_zip"; do
     first=$root/dist/$package
-    case $package in
-    *.deb) second=$copy/build-package/$package ;;
-    *windows*) second=$copy/build-windows/$package ;;
-    *) second=$copy/build-web/$package ;;
-    esac
+    second=$copy/dist/$package
     if cmp -s "$first" "$second"; then
         echo "same bytes: $package ($(sha256sum <"$first" | cut -d' ' -f1))"
     else
@@ -119,14 +150,35 @@ for package in "$deb" "$windows_zip" "$web_zip"; do
             failures+=("$package: entry times other than $SOURCE_DATE_EPOCH's: $times") ;;
     esac
 
-    # No program, library or script in it holds either folder's path.
+    # No program, library or script in it holds either build's folders.
     unpack "$first" "$E2E_TMP/unpacked/$package"
     while IFS= read -r -d '' file; do
-        if grep -aqF -e "$root" -e "$copy" "$file"; then
+        if grep -aqF -e "$root" -e "$another" "$file"; then
             failures+=("$package: ${file#"$E2E_TMP/unpacked/$package/"} holds a build folder's path")
         fi
     done < <(find "$E2E_TMP/unpacked/$package" -type f -print0)
 done
 
-((${#failures[@]} == 0)) || e2e_fail "the packages are not reproducible:" "${failures[@]}"
-echo "The three packages rebuild to the same bytes."
+# The program built with debug information outside the source tree names its files relative
+# to the folders, and holds none of them: neither the compile directory in its debug
+# information (readelf) nor any string (strings) names the build folder, the sources' or the
+# first build's.
+program=$debug_build/life
+readelf --debug-dump=info "$program" >"$E2E_TMP/debug-info.txt"
+grep -qE 'DW_AT_name .*: source/app\.cpp$' "$E2E_TMP/debug-info.txt" ||
+    failures+=("$program has no debug information for source/app.cpp")
+strings -a "$program" >"$E2E_TMP/strings.txt"
+for folder in "$debug_build" "$copy" "$root"; do
+    if grep -qF "$folder" "$E2E_TMP/debug-info.txt"; then
+        failures+=("the debug information of $program holds $folder:"
+            "$(grep -F "$folder" "$E2E_TMP/debug-info.txt" | sed 's/^ *<[^>]*> *//' | sort -u |
+                head -n 5)")
+    fi
+    if grep -qF "$folder" "$E2E_TMP/strings.txt"; then
+        failures+=("$program holds $folder:" "$(grep -F "$folder" "$E2E_TMP/strings.txt" |
+            sort -u | head -n 5)")
+    fi
+done
+
+((${#failures[@]} == 0)) || e2e_fail "the builds are not reproducible:" "${failures[@]}"
+echo "The three packages rebuild to the same bytes, and no build holds its folders."

@@ -8,10 +8,16 @@ webkit.py (Selenium and WebKitWebDriver, with X's own mouse). What an engine can
 says in `cannot`, by name, with the reason: the check skips.
 
 Positions on the canvas are its own pixels, (0, 0) at its top-left corner: the page keeps one
-canvas pixel to one device pixel of the screen, which `emulate_screen` makes a phone's, a
-tablet's or a high-density display's. A page is a window to the shared checks of ../e2e/
-(checks.py): its `grab` gives the canvas's picture, in device pixels, as the picture model
-(picture.py) takes it.
+canvas pixel to one device pixel of the screen. `emulate_screen` puts the page on a screen of a
+ratio (1, or a phone's 3, ...), with a phone's or a tablet's viewport and touch, as each engine
+can: Chromium started anew on a screen of that scale factor (its emulation of one lays the page
+out in page pixels and scales the picture, and its ResizeObserver counts page pixels as device
+pixels), Firefox started anew at that scale (layout.css.devPixelsPerPx: BiDi's setViewport
+gives the ratio, but then its ResizeObserver counts page pixels as device pixels), WebKitGTK
+started anew at GTK's scale. `zoom` zooms the page as its user does, which multiplies the device
+pixel ratio. A page is a window to the shared
+checks of ../e2e/ (checks.py): its `grab` gives the canvas's picture, in device pixels, as the
+picture model (picture.py) takes it.
 
     with browser.launch("firefox", numbers.window_title) as page, browser.served(site) as at:
         page.site = at
@@ -26,10 +32,15 @@ import http.server
 import importlib
 import io
 import os
+import struct
 import subprocess
 import threading
 import time
 import unittest
+
+import numpy
+import Xlib.display
+import Xlib.X
 
 # The engines, each with the Debian packages that bring its browser and its driver.
 ENGINES = {"chromium": ("chromium", "chromium-driver"),
@@ -43,9 +54,14 @@ VIEWPORT = (1600, 900)
 # browser's next frame: a browser on a busy machine can take long to draw.
 SCRIPT_TIMEOUT = 120
 
+# Chromium's zoom levels, which Ctrl and + and Ctrl and - step through.
+ZOOM_LEVELS = (0.25, 1 / 3, 0.5, 2 / 3, 0.75, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3, 4, 5)
+
 # Keys without a character of their own, as WebDriver names them.
 TAB = "\ue004"
 ENTER = "\ue007"
+KEYPAD_PLUS = "\ue025"
+KEYPAD_MINUS = "\ue027"
 
 # The mouse buttons by name, with their numbers in a mouse event's `button` and their bits in
 # its `buttons`.
@@ -70,6 +86,23 @@ CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
   window.lifeTestFrames += 1;
   return putImageData.apply(this, rest);
 };
+"""
+
+
+def single(value):
+    """`value` in single precision, as browsers give the device pixel ratio."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+# One move of the finger that is down (window.lifeTestPointer) to the last of the page's points
+# `arguments[0]`, holding a move to each of them, as the browser merges the moves of a frame.
+MERGED_MOVES = """
+const canvas = document.getElementById('canvas');
+const move = ([x, y], coalescedEvents = []) => new PointerEvent('pointermove', {
+  pointerId: window.lifeTestPointer, pointerType: 'touch', isPrimary: true, buttons: 1,
+  clientX: x, clientY: y, bubbles: true, cancelable: true, coalescedEvents});
+const points = arguments[0];
+canvas.dispatchEvent(move(points[points.length - 1], points.map((point) => move(point))));
 """
 
 
@@ -185,6 +218,20 @@ def x_display(width, height):
         server.wait()
 
 
+def x_screen_picture(display, left, top, width, height):
+    """The picture of a box of the X screen of `display`, in its pixels, as a numpy array of
+    rows of (red, green, blue) bytes."""
+    screen = Xlib.display.Display(display)
+    try:
+        image = screen.screen().root.get_image(left, top, width, height, Xlib.X.ZPixmap,
+                                               0xFFFFFFFF)
+    finally:
+        screen.close()
+    # Blue, green, red and a spare byte per pixel, as a 24-bit X server keeps them.
+    pixels = numpy.frombuffer(image.data, numpy.uint8).reshape(height, width, 4)
+    return numpy.ascontiguousarray(pixels[:, :, 2::-1])
+
+
 def needs(*abilities):
     """Marks a check that needs the engine to be able to do each of `abilities` (names as
     `Page.cannot` takes them): where it cannot, the check is skipped with the reason."""
@@ -235,6 +282,8 @@ class Page:
 
     def __init__(self, window_title):
         self.window_title = window_title
+        # The device pixel ratio of the page's screen at a zoom of 100 %.
+        self.scale_factor = 1
         self.site = None
         self.opened = 0
         self._held = None
@@ -396,6 +445,38 @@ class Page:
     def device_pixel_ratio(self):
         return self.script("return window.devicePixelRatio;")
 
+    def covered_pixels(self):
+        """The device pixels the canvas covers on the screen, as the browser counts them (its
+        ResizeObserver's devicePixelContentBoxSize), or, in an engine that does not count them
+        (WebKit), as the browser puts the box's edges on the device pixels nearest them:
+        (width, height)."""
+        return tuple(self.script("""
+            const canvas = document.getElementById('canvas');
+            return new Promise((done) => {
+              const observer = new ResizeObserver((entries) => {
+                observer.disconnect();
+                const size = entries[0].devicePixelContentBoxSize?.[0];
+                const box = canvas.getBoundingClientRect();
+                const ratio = window.devicePixelRatio;
+                done(size ? [size.inlineSize, size.blockSize]
+                          : [Math.round(box.right * ratio) - Math.round(box.left * ratio),
+                             Math.round(box.bottom * ratio) - Math.round(box.top * ratio)]);
+              });
+              try {
+                observer.observe(canvas, {box: 'device-pixel-content-box'});
+              } catch (error) {
+                observer.observe(canvas);
+              }
+            });"""))
+
+    def wait_for_canvas(self, timeout=30):
+        """Waits until the program's drawing buffer is the device pixels the canvas covers, as
+        the page makes it after every change of the window's size or ratio, and the program
+        has drawn two frames since."""
+        self.wait_until(lambda: self.canvas_size() == self.covered_pixels(), timeout,
+                        "the drawing buffer to cover the canvas")
+        self.wait_for_frames(2, timeout)
+
     def grab(self):
         """The canvas as the page shows it, as a numpy array of rows of (red, green, blue)
         bytes. Where the canvas lies partly outside the viewport, the page is scrolled to show
@@ -471,13 +552,22 @@ class Page:
         self.mouse_up(*self._held)
         self.mouse_delivered()
 
-    def touch_drag(self, points):
+    def touch_drag(self, points, merged=False):
         """Puts a finger on the first of `points` (canvas pixels), moves it through the others,
-        each delivered before the next, and lifts it at the last. SDL takes a finger's place as
-        a fraction of the canvas's size and back, in single precision, which can land a pixel
-        short of where the finger is: aim at the middles of cells, not at their edges."""
+        each delivered before the next, and lifts it at the last. With `merged`, the moves come
+        in one pointer event that holds them all, as a browser merges the moves that a screen
+        reads within one of its frames."""
+        if merged:
+            self.script("document.getElementById('canvas').addEventListener('pointerdown',"
+                        " (event) => { window.lifeTestPointer = event.pointerId; },"
+                        " {once: true});")
         self.touch_down(points[0])
-        self.touch_move_through(points[1:])
+        if merged:
+            self.script(MERGED_MOVES, [self._on_page(point) for point in points[1:]])
+            # The finger itself then moves there too, so that it is lifted there.
+            self.touch_move_through(points[-1:])
+        else:
+            self.touch_move_through(points[1:])
         self.touch_up()
 
     def touch_down(self, point):
@@ -513,11 +603,13 @@ class Page:
         self.next_browser_frame()
 
     def _on_page(self, point):
-        """A point on the canvas, in its pixels, in the viewport's page pixels."""
+        """The middle of a pixel of the canvas, (x, y), in the viewport's page pixels: the
+        browser shows the canvas from the device pixel nearest its box's corner."""
         left, top, ratio = self.script(
             "const r = document.getElementById('canvas').getBoundingClientRect();"
             "return [r.left, r.top, window.devicePixelRatio];")
-        return left + point[0] / ratio, top + point[1] / ratio
+        return ((round(left * ratio) + point[0] + 0.5) / ratio,
+                (round(top * ratio) + point[1] + 0.5) / ratio)
 
     # --- The engine's own ------------------------------------------------------------------
     # script(source, *arguments): runs `source`, the body of a function, with `arguments`
@@ -531,8 +623,11 @@ class Page:
     # screenshot(device, ratio, scroll): the picture of the box `device` (left, top, right,
     #   bottom), in the document's device pixels, with the page scrolled by `scroll`.
     # emulate_screen(width, height, ratio, touch): the page's viewport `width` × `height` page
-    #   pixels on a screen of `ratio` device pixels to each, a phone's or tablet's (a touch
-    #   screen, a mobile browser) for `touch`; reload the page for it to start so.
+    #   pixels on a screen of `ratio` device pixels to each (scale_factor), a phone's or
+    #   tablet's (a touch screen, a mobile browser) for `touch`; reload the page for it to
+    #   start so, unless only the viewport changes, as when a phone turns.
     # end_emulation(): back to the desktop.
+    # zoom(level): the page zoomed to `level` (one of ZOOM_LEVELS, 1 for 100 %), with the
+    #   device pixel ratio scale_factor × level; waits until the page has it.
     # resize_viewport(width, height): the browser window resized so that the page gets
     #   `width` × `height` pixels; waits until the page has taken the new size.

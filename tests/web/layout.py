@@ -2,7 +2,9 @@
 look at the page (`look`), and the check that the canvas is the largest board that fits the
 space the buttons leave, in whole device pixels per cell, square, and in the way of nothing
 (`expect_largest_board`). Sizes on the page are in page (CSS) pixels; the canvas's drawing
-buffer and the pitch are in device pixels.
+buffer, the device pixels it covers and the pitch are in device pixels. The page's own rule
+is packaging/web/layout.js, checked over every screen and zoom in tests/web/layout_test.js;
+this checks what a browser makes of it.
 
     facts = layout.look(page)
     layout.expect_largest_board(page, numbers)     raises checks.Failure with what is wrong
@@ -39,26 +41,21 @@ return {
   scrollWidth: document.documentElement.scrollWidth,
   canvas: canvasBox,
   buffer: [canvas.width, canvas.height],
-  stageWidth: document.getElementById('stage').clientWidth,
+  stageWidth: document.getElementById('stage').getBoundingClientRect().width,
   barBottom: document.getElementById('bar').getBoundingClientRect().bottom,
   bar: box(document.getElementById('bar')),
   help: box(document.getElementById('help')),
   hits: hits,
+  // What the page's layout gives the canvas's box beyond the board, in device pixels.
+  slack: lifeLayout.slack,
 };
 """
 
 
 def look(page):
-    return page.script(LOOK)
-
-
-def grain(ratio):
-    """The least whole number of page pixels that is a whole number of device pixels at `ratio`
-    (1 at a whole ratio, 8 at 2.625), up to 16; 1 where there is none."""
-    for length in range(1, 17):
-        if abs(length * ratio - round(length * ratio)) < 1e-6:
-            return length
-    return 1
+    facts = page.script(LOOK)
+    facts["covered"] = page.covered_pixels()
+    return facts
 
 
 def _overlap(a, b):
@@ -68,10 +65,11 @@ def _overlap(a, b):
 
 
 def expect_largest_board(page, numbers, what=""):
-    """The canvas is the board at a square pitch of whole device pixels, the largest that fits
-    the width of its column and the height the buttons leave, or the smallest pitch where none
-    fits; its drawing buffer fills its box pixel for pixel; the page is no wider than the screen
-    and nothing of it lies under or over the canvas. Gives the facts it looked at."""
+    """The canvas is the board at a square pitch of whole device pixels, and at most one device
+    pixel more across and down, the largest that fits the width of its column and the height
+    the buttons leave, or the smallest pitch where none fits; its drawing buffer is exactly the
+    device pixels it covers; the page is no wider than the screen and nothing of it lies under
+    or over the canvas. Gives the facts it looked at."""
     facts = look(page)
     ratio = facts["ratio"]
     columns, rows = numbers.board_width, numbers.board_height
@@ -84,22 +82,17 @@ def expect_largest_board(page, numbers, what=""):
     if pitch < numbers.minimum_pitch:
         raise checks.Failure(f"a pitch of {pitch}, below the smallest", say)
     board = (columns * pitch, rows * pitch)
-    # The canvas is the board: exactly where the board is a whole number of grains, and
-    # otherwise less than a grain more, as whole grains must make it.
-    step = grain(ratio)
     for size, cells, name in ((buffer[0], board[0], "width"), (buffer[1], board[1], "height")):
-        exact = (cells / ratio / step).is_integer()
-        if size < cells or (exact and size != cells) or size - cells >= step * ratio:
+        if not cells <= size <= cells + 1:
             raise checks.Failure(f"a drawing buffer {name} of {size} for a board of {cells}", say)
+    if buffer != tuple(facts["covered"]):
+        raise checks.Failure(f"a drawing buffer of {buffer} on {tuple(facts['covered'])} device "
+                             f"pixels of the screen", say)
     box = facts["canvas"]
-    for size, shown, name in ((buffer[0], box[2], "width"), (buffer[1], box[3], "height")):
-        if abs(shown * ratio - size) >= 0.5:
-            raise checks.Failure(f"the canvas's {name} of {shown} page pixels shows {shown * ratio}"
-                                 f" device pixels of a drawing buffer of {size}", say)
     width, height = facts["stageWidth"], facts["viewport"][1] - facts["barBottom"]
-    # Whole grains can take up to a grain more than the board.
-    larger, room = pitch + 1, step
-    if columns * larger / ratio + room <= width and rows * larger / ratio + room <= height:
+    larger = pitch + 1
+    if (columns * larger + facts["slack"] <= width * ratio
+            and rows * larger + facts["slack"] <= height * ratio):
         raise checks.Failure(f"a pitch of {pitch} where {larger} fits {width} x {height} page "
                              f"pixels", say)
     if pitch > numbers.minimum_pitch or (board[0] / ratio <= width and board[1] / ratio <= height):

@@ -1,8 +1,9 @@
 """The web page with the program in it, in each browser engine (run.py): the page and the
 program's start, its pictures pixel for pixel against the picture model (../e2e/picture.py) with
 the program's numbers, the generations it shows counted by the model's own step, the keys and
-buttons, mouse and finger drags, the canvas following the browser window, the pace, and the end
-after q and after a failure. Each check opens the page afresh, which starts the program anew.
+buttons, mouse and finger drags, the canvas following the browser window and its zoom, the
+pace, and the end after q and after a failure. Each check opens the page afresh, which starts
+the program anew.
 
 run.py runs them: run.py ENGINE SITE_FOLDER page_test.PageTest.test_quit runs one.
 """
@@ -28,6 +29,12 @@ LONGEST_DELAY = 101
 GLIDER = [(3, 2), (4, 3), (2, 4), (3, 4), (4, 4)]
 # Most generations counted between two pictures.
 LIMIT = 5000
+# Zoom levels the page is zoomed to while the program runs, one after another: in and out,
+# to ratios at which few page pixels are whole device pixels.
+ZOOMS = (1.1, 0.8, 2 / 3, 1.75, 3, 0.9)
+# The zoom levels the engines other than Chromium go through: 175 % is where Firefox blended
+# the cells' edges of a canvas drawn with the browser's smoothing.
+ENGINE_ZOOMS = (1.1, 1.75)
 
 # Set by run.py: the site's folder, the program's numbers, and the engine's page.
 SITE = None
@@ -56,9 +63,13 @@ class PageTest(unittest.TestCase):
     # --- Helpers ---------------------------------------------------------------------------
 
     def minimum_size(self):
-        """The smallest canvas: the smallest pitch for every cell."""
+        """The smallest board: the smallest pitch for every cell."""
         return (NUMBERS.minimum_pitch * NUMBERS.board_width,
                 NUMBERS.minimum_pitch * NUMBERS.board_height)
+
+    def expect_smallest_board(self, what):
+        """The canvas is the smallest board, and at most a device pixel more either way."""
+        self.assertEqual(self.pitch(), (NUMBERS.minimum_pitch,) * 2, what)
 
     def stage_size(self):
         return tuple(self.page.script("const s = document.getElementById('stage');"
@@ -136,7 +147,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.texts("#bar button"),
                          ["Run/Pause", "Slower (+)", "Faster (\u2212)", "Clear", "Random"])
         self.assertTrue(all(page.enabled("#bar button")))
-        self.assertIn("Slower button", page.text("#help"))
+        help_text = " ".join(page.text("#help").split())
+        for keys in ("= (the key of +), keypad +, Slower (+)", "-, keypad -, Faster (\u2212)"):
+            self.assertIn(keys, help_text, "the help's keys")
         icon = page.script("return fetch(document.querySelector('link[rel=icon]').href)"
                            ".then(r => [r.status, r.headers.get('Content-Type')]);")
         self.assertEqual(icon, [200, "image/png"], "the favicon")
@@ -151,19 +164,19 @@ class PageTest(unittest.TestCase):
 
     @browser.alike_in_every_engine(
         "r, Random and Clear are the program's own: this engine's pictures of random boards, "
-        "its keys and its buttons are checked by test_keyboard, test_screens and "
+        "its keys and its buttons are checked by test_keyboard, test_desktop_and_zoom and "
         "test_context_lost_and_restored")
     def test_random_and_clear(self):
         """r, then the Random button, fill the board at random, each anew, drawn exactly; the
         board stays as it is while paused; the Clear button empties it. The cells are square
-        and the canvas is exactly the board."""
+        and the canvas is the board and at most one device pixel more either way."""
         page = self.page
         page.open()
         width, height = page.canvas_size()
         across, down = self.pitch()
         self.assertEqual(across, down, "the pitch at the session's viewport")
-        self.assertEqual((width, height), (across * NUMBERS.board_width,
-                                           down * NUMBERS.board_height), "the canvas's size")
+        self.assertLessEqual((width - across * NUMBERS.board_width,
+                              height - down * NUMBERS.board_height), (1, 1), "the canvas's size")
         page.press("r")
         first = self.expect_random_board("after r")
         self.expect_paused("paused after r")
@@ -198,8 +211,7 @@ class PageTest(unittest.TestCase):
 
     def test_mouse_drags(self):
         """A left drag draws exactly the cells it moves over, the grid showing while the button
-        is held; a right drag erases them the same way. The canvas is exactly the board, so no
-        strip of it lies outside the board."""
+        is held; a right drag erases them the same way, out to the last column and row."""
         page = self.page
         page.open()
         pitch = self.pitch()
@@ -252,24 +264,56 @@ class PageTest(unittest.TestCase):
         for viewport in ((1280, 720), (1900, 1000), (1100, 500), (1000, 900), (1600, 900)):
             with self.subTest(viewport=viewport):
                 page.resize_viewport(*viewport)
-                page.wait_for_frames(2)
+                page.wait_for_canvas()
                 self.assert_canvas_is_largest_board()
                 self.expect_board(f"the board at a pitch of {self.pitch()} on a canvas of "
                                   f"{page.canvas_size()}", board)
         # Below the minimum: the canvas is larger than the space the buttons leave, yet fits
         # the viewport, where the page scrolls to it.
         page.resize_viewport(1100, 460)
-        page.wait_for_frames(2)
+        page.wait_for_canvas()
         self.assertLess(page.viewport_size()[1] - self.bar_height(), self.minimum_size()[1])
-        self.assertEqual(page.canvas_size(), self.minimum_size(), "below the minimum size")
+        self.expect_smallest_board("below the minimum size")
         self.expect_board("the board at the smallest pitch", board)
         # And in the narrow layout, where the canvas is larger than the viewport.
         for viewport in ((700, 400), (600, 300)):
             page.resize_viewport(*viewport)
-            page.wait_for_frames(2)
-            self.assertEqual(page.canvas_size(), self.minimum_size(),
-                             f"below the minimum size, at a viewport of {viewport}")
+            page.wait_for_canvas()
+            self.expect_smallest_board(f"below the minimum size, at a viewport of {viewport}")
         self.assertEqual(page.state(), "running", page.console())
+
+    @browser.needs("zoom")
+    def test_zoom_while_playing(self):
+        """Zoomed in and out while the program runs, the page keeps the same board, exactly, as
+        the largest that fits in whole device pixels per cell, wholly in view; at each zoom a
+        mouse drag sets exactly the cells it goes through."""
+        page = self.page
+        page.open()
+        page.press("r")
+        board = self.expect_random_board("after r")
+        try:
+            for row, zoom in enumerate(ZOOMS, 40):
+                with self.subTest(zoom=zoom):
+                    if zoom not in ENGINE_ZOOMS:
+                        page.expect_sweeping(
+                            f"at {round(zoom * 100)} %: the layout at each ratio is the page's "
+                            f"own arithmetic, checked in node over every zoom and screen "
+                            f"(layout_test.js); this engine zooms to "
+                            f"{', '.join(f'{round(z * 100)} %' for z in ENGINE_ZOOMS)}")
+                    page.zoom(zoom)
+                    page.wait_for_canvas()
+                    what = f"at {round(zoom * 100)} %, a ratio of {page.device_pixel_ratio()}"
+                    self.assert_canvas_is_largest_board()
+                    self.expect_board(f"{what}, the same board", board)
+                    cells = [(col, row) for col in range(30, 51)]
+                    pitch = self.pitch()
+                    page.drag([picture.cell_centre(pitch, cell) for cell in [(29, row)] + cells])
+                    board = board | picture.board_of(NUMBERS, cells)
+                    self.expect_board(f"{what}, a drag along row {row} at a pitch of {pitch}",
+                                      board)
+                    print(f"{what}: a pitch of {pitch[0]}, canvas {page.canvas_size()}")
+        finally:
+            page.zoom(1)
 
     @browser.alike_in_every_engine(
         "the delays are the program's own, and the keys and buttons reach it in this engine "
@@ -278,8 +322,10 @@ class PageTest(unittest.TestCase):
         """The delay keys and buttons change the pace of a running glider, in generations a
         second by the model's step: at the first delay at most one a delay; the minus key (5
         times) takes it to the shortest delay, the Slower button (11 times) to the longest, the
-        Faster button (10 times) back to the shortest. Each shows as a pace that the delay a
-        step nearer the first could not give. The canvas is kept small: SwiftShader draws every
+        Faster button (10 times) back to the shortest; then = (11 times, the key of + on a US
+        keyboard) to the longest, the keypad's - (10 times) to the shortest and the keypad's +
+        (11 times) to the longest. Each shows as a pace that the delay a step nearer the first
+        could not give. The canvas is kept small: SwiftShader draws every
         pixel on the processor, and at the shortest delay the frames of a large canvas, not the
         delay, would set the pace on a busy machine."""
         page = self.page
@@ -304,6 +350,15 @@ class PageTest(unittest.TestCase):
         for _ in range(10):
             page.click_button("Faster (\u2212)")
         self.assertGreater(self.rate("after Faster 10 times"), fast, "after Faster 10 times")
+        for keys, name, slower in (("=" * 11, "= 11 times", True),
+                                   (browser.KEYPAD_MINUS * 10, "keypad - 10 times", False),
+                                   (browser.KEYPAD_PLUS * 11, "keypad + 11 times", True)):
+            page.press(keys)
+            rate = self.rate(f"after {name}", 3, 2) if slower else self.rate(f"after {name}")
+            if slower:
+                self.assertLess(rate, 1000 / (LONGEST_DELAY - DELAY_STEP), f"after {name}")
+            else:
+                self.assertGreater(rate, fast, f"after {name}")
 
     @browser.alike_in_every_engine(
         "the loop's pace is the program's delay, kept by the same timer (setTimeout) in "

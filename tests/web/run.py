@@ -4,7 +4,7 @@ It first prints the engine's Debian packages and the browser's own version, then
 a check the engine cannot do is skipped with the reason.
 
 Usage: run.py ENGINE SITE_FOLDER [CHECK...], ENGINE one of chromium, firefox and webkit, CHECK
-naming checks (say page_test.PageTest.test_quit, or screen_test.ScreenTest). LIFE_NUMBERS
+naming checks (say page_test.PageTest.test_quit, or screen_test.AtRatio1). LIFE_NUMBERS
 names the program's numbers (numbers.json, from the build), and PYTHONPATH holds ../e2e, whose
 checks.py and picture.py the checks use as the desktop checks do.
 """

@@ -13,9 +13,6 @@ import contextlib
 import os
 import subprocess
 
-import numpy
-import Xlib.display
-import Xlib.X
 from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.webkitgtk.service import Service
@@ -73,6 +70,8 @@ class WebKitPage(browser.Page):
         "turn scripting off": "WebKitWebDriver cannot turn scripting off",
         "change the ratio of an open page": "GTK's scale (GDK_SCALE) holds for the browser's "
                                             "life",
+        "zoom": "WebKitWebDriver has no zoom, and the MiniBrowser it drives takes no zoom "
+                "keys from X (Ctrl and + change nothing in the page)",
         "revalidate the page's download from the service worker": "the driver's session "
             "keeps no HTTP cache: a second load of the page downloads every file whole again, "
             "without If-Modified-Since, so the service worker's check with the server (cache "
@@ -94,7 +93,7 @@ class WebKitPage(browser.Page):
     def _start(self):
         """Starts the browser at the wanted ratio, ending the one before."""
         self.stop()
-        self.ratio = self.wanted_ratio
+        self.ratio = self.scale_factor = self.wanted_ratio
         self.service = Service(WEBKITWEBDRIVER, env=dict(os.environ, DISPLAY=self.display,
                                                          GDK_SCALE=str(self.ratio)))
         self.service.start()
@@ -186,16 +185,8 @@ class WebKitPage(browser.Page):
         toolbar = self.script("return window.outerHeight - window.innerHeight;")
         left = device[0] - round(scroll[0] * ratio)
         top = device[1] - round(scroll[1] * ratio) + toolbar * ratio
-        width, height = device[2] - device[0], device[3] - device[1]
-        screen = Xlib.display.Display(self.display)
-        try:
-            image = screen.screen().root.get_image(left, top, width, height, Xlib.X.ZPixmap,
-                                                   0xFFFFFFFF)
-        finally:
-            screen.close()
-        # Blue, green, red and a spare byte per pixel, as a 24-bit X server keeps them.
-        pixels = numpy.frombuffer(image.data, numpy.uint8).reshape(height, width, 4)
-        return numpy.ascontiguousarray(pixels[:, :, 2::-1])
+        return browser.x_screen_picture(self.display, left, top, device[2] - device[0],
+                                        device[3] - device[1])
 
     def emulate_screen(self, width, height, ratio, touch):
         reason = self.cannot_emulate(ratio, touch)

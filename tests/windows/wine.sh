@@ -22,6 +22,26 @@ windows_start_wine() {
     timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# windows_scaled_prefix DPI: gives the check a Wine prefix of its own whose screens are scaled to
+# DPI dots per inch (Wine's LogPixels: 96 is 100 %, 144 is 150 %), leaving the build's as it is:
+# a copy of WINEPREFIX beside it, removed when the check ends, whose files are links to the
+# build's but whose registry, which Wine writes, is copied. The scale is set before Wine starts,
+# as Wine's programs, its desktop among them, each take it once when they start. Exports
+# WINEPREFIX; call it before windows_start_wine.
+windows_scaled_prefix() {
+    local own file
+    own=$(mktemp -d "$WINEPREFIX.scaled.XXXXXX")
+    e2e_on_exit "rm -rf '$own'"
+    rmdir "$own"
+    cp -al "$WINEPREFIX" "$own"
+    for file in "$WINEPREFIX"/*.reg; do
+        cp --remove-destination "$file" "$own/${file##*/}"
+    done
+    # Wine reads a key given twice in its registry file as one.
+    printf '\n[Control Panel\\\\Desktop]\n"LogPixels"=dword:%08x\n' "$1" >>"$own/user.reg"
+    export WINEPREFIX="$own"
+}
+
 # windows_folder FOLDER LIFE_EXE [DLL]: lays out FOLDER with life.exe and, if given, DLL as
 # 3rd\lib\win32\sdl2.dll, where the program loads SDL2 from.
 windows_folder() {

@@ -1,0 +1,124 @@
+# Sourced by the scripts that build and check (.ci/run, tools/*-check): what such a script
+# starts ends with it, on every way out (success, failure, SIGINT, SIGTERM, SIGHUP), however far
+# it went: into process groups of its own (timeout, ninja, CTest), sessions of its own (Wine's
+# server, Chromium's crash handler) or to another parent. Each process started after job_begin
+# carries the script's mark in its environment (LIFE_JOBS, which children inherit, a mark per
+# script that called job_begin above it), and the script ends every process that carries it.
+
+# Makes this script the owner of what it starts from here on: marks it, and stops it all when
+# the script ends or is stopped. A script with an EXIT trap of its own calls job_stop in it.
+job_begin() {
+    _job_mark=life${$}x${RANDOM}${RANDOM}
+    export LIFE_JOBS="${LIFE_JOBS:+$LIFE_JOBS }$_job_mark"
+    trap job_stop EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+# The running processes that carry this script's mark, and their descendants (Chromium's
+# processes write over the environment they were started with), one a line: the id and the
+# start time, which tells the process from a later one given the same id. The script itself
+# and its subshells show the environment it was started with, which holds no mark of its own.
+job_processes() {
+    (
+        # What runs here does not carry the mark itself. Processes that end while they are read
+        # are no failure.
+        unset LIFE_JOBS
+        set +e +o pipefail
+        marked=$(grep -lszE "^LIFE_JOBS=(.* )?$_job_mark( .*)?\$" /proc/[0-9]*/environ |
+            sed 's|^/proc/\([0-9]*\)/environ$|\1|' | paste -sd' ')
+        # "pid (name) state parent ... start time (the 22nd field) ...": the name may hold ") ".
+        cat /proc/[0-9]*/stat 2>/dev/null | awk -v marked="$marked" '
+            {
+                split(substr($0, match($0, /.*\) /) + RLENGTH), field, " ")
+                if (field[1] == "Z")
+                    next
+                started[$1] = field[20]
+                children[field[2]] = children[field[2]] " " $1
+            }
+            END {
+                n = split(marked, queue)
+                for (i = 1; i <= n; i++) {
+                    pid = queue[i]
+                    if (!(pid in started) || pid in done)
+                        continue
+                    done[pid] = 1
+                    print pid, started[pid]
+                    n += split(children[pid], more)
+                    for (j in more)
+                        queue[n - length(more) + j] = more[j]
+                }
+            }'
+    )
+}
+
+# Ends every process that carries this script's mark, and their descendants: SIGTERM, and
+# SIGKILL to those still there ten seconds later. Each is asked once: the clean-ups that
+# SIGTERM starts, and what they start, are let run until then.
+job_stop() {
+    [[ -n ${_job_mark-} ]] || return 0
+    # A second Ctrl-C while stopping does not cut the stop short.
+    trap '' HUP INT TERM
+    local deadline=$((SECONDS + 10)) entry pid stat
+    local -A asked=()
+    local -a entries fields
+    while :; do
+        mapfile -t entries < <(job_processes)
+        # Those asked already stay on the list while they run, even once their parent has
+        # gone and left them to another.
+        for entry in "${!asked[@]}"; do
+            pid=${entry% *}
+            { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || continue
+            read -ra fields <<<"${stat##*) }"
+            [[ ${fields[0]} == Z || "$pid ${fields[19]}" != "$entry" ]] || entries+=("$entry")
+        done
+        ((${#entries[@]} > 0)) || return 0
+        for entry in "${entries[@]}"; do
+            if ((SECONDS >= deadline)); then
+                kill -KILL "${entry% *}" 2>/dev/null || true
+            elif [[ -z ${asked[$entry]-} ]]; then
+                kill -TERM "${entry% *}" 2>/dev/null || true
+                asked[$entry]=1
+            fi
+        done
+        sleep 0.2
+    done
+}
+
+# job_run COMMAND...: runs COMMAND to its end and returns its status. It runs in the
+# background, waited for, so that a signal to the script stops it at once: for a command in the
+# foreground, bash would run the script's trap only after the command had ended by itself.
+job_run() {
+    local pid status=0
+    "$@" &
+    pid=$!
+    wait "$pid" || status=$?
+    return "$status"
+}
+
+# job_run_limited SECONDS WHAT COMMAND...: job_run, with COMMAND stopped after SECONDS (0: no
+# limit), which then fails, saying that WHAT took too long.
+job_run_limited() {
+    local seconds=$1 what=$2 status=0
+    shift 2
+    job_run timeout "$seconds" "$@" || status=$?
+    if ((status == 124 && seconds > 0)); then
+        echo "$what did not end within $seconds seconds" >&2
+    fi
+    return "$status"
+}
+
+# job_lock FOLDER: makes FOLDER and takes it for this script and everything it starts, which
+# inherit the lock, until the last of them ends. A run stopped outright (SIGKILL) leaves what
+# it started working in its folders; the next run waits for them here instead of building in
+# the same folder at the same time.
+job_lock() {
+    local folder=$1 lock
+    mkdir -p "$folder"
+    exec {lock}<"$folder"
+    if ! flock -n "$lock"; then
+        echo "Waiting for the processes of an earlier run, still working in $folder, to end"
+        flock "$lock"
+    fi
+}
