@@ -1,7 +1,8 @@
 """Shared harness of the end-to-end checks written in Python, the counterpart of lib.sh for
 checks that are programs (pictures, arithmetic) rather than glue: the program under test,
-started through the one launcher (launch.sh) and stopped on every way out, and the mouse on
-its X window. What does not depend on X (failures that say what they expected, bounded waits,
+started through the one launcher (launch.sh) and stopped on every way out, held stopped and let
+run in measured slices where a check bounds its turns by its running time (`halt`, `run_for`),
+and the mouse on its X window. What does not depend on X (failures that say what they expected, bounded waits,
 the pictures against the model, the pace) is in checks.py.
 
 A check is a function given a `Session` (the program's numbers, picture.Numbers, from the file
@@ -13,6 +14,7 @@ before.
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -29,12 +31,12 @@ LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "launch.sh")
 
 class Program:
     """The program, started in the background with standard error to a file and Mesa's
-    software OpenGL, bounded to 10 minutes."""
+    software OpenGL (and any other settings given), bounded to 10 minutes."""
 
-    def __init__(self, command, scratch):
+    def __init__(self, command, scratch, settings=None):
         self.error_file = os.path.join(scratch, "program-%d.err" % time.monotonic_ns())
         open(self.error_file, "w", encoding="utf-8").close()
-        environment = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
+        environment = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", **(settings or {}))
         self._process = subprocess.Popen(
             ["bash", LAUNCHER, self.error_file, "timeout", "-k", "5", "600"] + list(command),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, env=environment)
@@ -136,7 +138,45 @@ def resize(window, width, height):
     def given():
         size = window.size()
         return size == (width, height), "%d x %d" % size
-    poll(10, "the window to become %d x %d" % (width, height), given)
+    poll(60, "the window to become %d x %d" % (width, height), given)
+
+
+def halt(pid):
+    """Stops the process (SIGSTOP) and returns once every thread of it has stopped: it then
+    draws nothing and takes no turn until `run_for` or `resume` continues it."""
+    os.kill(pid, signal.SIGSTOP)
+
+    def halted():
+        states = []
+        if not os.path.isdir("/proc/%d/task" % pid):
+            raise Failure("process %d has ended" % pid)
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/stat" % (pid, task), encoding="ascii",
+                          errors="replace") as stat:
+                    states.append(stat.read().rpartition(")")[2].split()[0])
+            except FileNotFoundError:
+                pass
+        # Stopped, or ended: either way it runs no more.
+        return all(state in "TtZX" for state in states), "thread states %s" % "".join(states)
+    poll(60, "process %d to stop" % pid, halted)
+
+
+def resume(pid):
+    os.kill(pid, signal.SIGCONT)
+
+
+def run_for(pid, seconds):
+    """Lets the halted process run for about `seconds` and halts it again. Gives the
+    milliseconds it can have run: from just before it was continued to just after all its
+    threads were seen stopped, however late a loaded machine woke this process. A turn of the
+    program's loop sleeps at least 1 ms, so that many turns at most fall in it, and one more
+    that began before."""
+    began = time.monotonic()
+    resume(pid)
+    time.sleep(seconds)
+    halt(pid)
+    return (time.monotonic() - began) * 1000
 
 
 class Session:
@@ -149,8 +189,9 @@ class Session:
         self.scratch = scratch
         self._programs = []
 
-    def start(self):
-        program = Program(self.command, self.scratch)
+    def start(self, settings=None):
+        """Starts the program, with `settings` (a dict) added to its environment."""
+        program = Program(self.command, self.scratch, settings)
         self._programs.append(program)
         return program
 
