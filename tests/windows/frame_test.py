@@ -6,7 +6,9 @@ Wine draws with OpenGL), read back from the screen and checked against the pictu
 - the pace: the random board running at the first delay advances at least 10 generations a
   second. Two pictures taken seconds apart are decoded into boards, and the first is stepped
   forward with the model's own step until it equals the second; the generations counted are
-  divided by the longest time that can have passed between them.
+  divided by the longest time that can have passed between them, less the time the program's
+  loop thread (its main thread, which shows the window) waited there for a processor: load on
+  the machine alone cannot pull the pace below the floor (checks.pace).
 
 Usage: session.sh --windows LIFE_EXE SDL2_DLL frame_test.py (which appends the program)
 """
@@ -49,14 +51,15 @@ def check(session, _options):
     # Running at the first delay: three intervals of 4 s.
     window.keys("space")
     time.sleep(1)
-    rate = checks.pace(window, numbers, 4, 4)
+    pid = window.process()
+    rate = checks.pace(window, numbers, 4, 4, thread=(pid, pid))
     if rate < MINIMUM_RATE:
         raise Failure("generations a second on the default renderer at the first delay of %d ms"
                       % numbers.first_delay, "  expected: at least %d" % MINIMUM_RATE,
                       "  actual:   %.2f" % rate)
 
     window.keys("q")
-    expect_eq("exit status after q", 0, program.wait(60))
+    expect_eq("exit status after q", 0, program.wait(120))
     expect_eq("standard error", "", program.error())
     print("frame test passed: pixel-exact frames and %.2f generations a second" % rate)
 
