@@ -21,8 +21,10 @@ import checks
 import layout
 import picture
 from checks import poll
+from script_thread import script_thread
 
-# Generations a second that the page makes at the first delay, at least: a floor with room.
+# Generations a second that the page makes at the first delay, at least: a floor with room,
+# counted against the time the machine gave the page's thread (checks.pace).
 MINIMUM_RATE = 10
 # The delay between loop turns, in milliseconds: the plus and minus keys change it by a step,
 # down to the shortest, up to the longest (from the shortest, ten steps up).
@@ -113,10 +115,13 @@ class PageTest(unittest.TestCase):
         print(f"{what}: the board stays")
         return board
 
-    def rate(self, what, seconds=1.5, pictures=3):
-        """Generations a second of the running board, by the model's step (checks.pace)."""
+    def rate(self, what, seconds=1.5, pictures=3, given=False):
+        """Generations a second of the running board, by the model's step (checks.pace); with
+        `given`, a second of the time the page's thread was given, for a floor that load alone
+        cannot break."""
         time.sleep(0.5)
-        rate = checks.pace(self.page, NUMBERS, seconds, pictures, LIMIT)
+        thread = script_thread(self.page) if given else None
+        rate = checks.pace(self.page, NUMBERS, seconds, pictures, LIMIT, thread)
         print(f"{what}: {rate:.1f} generations a second")
         return rate
 
@@ -265,9 +270,10 @@ class PageTest(unittest.TestCase):
         second by the model's step: at the first delay at most one a delay; the minus key (5
         times) takes it to the shortest delay, the Slower button (11 times) to the longest, the
         Faster button (10 times) back to the shortest. Each shows as a pace that the delay a
-        step nearer the first could not give. The canvas is kept small: SwiftShader draws every
-        pixel on the processor, and at the shortest delay the frames of a large canvas, not the
-        delay, would set the pace on a busy machine."""
+        step nearer the first could not give: the faster ones counted against the time the
+        page's thread was given, the slower ones against the plain time. The canvas is kept
+        small: SwiftShader draws every pixel on the processor, and at the shortest delay the
+        frames of a large canvas, not the delay, would set the pace on a busy machine."""
         page = self.page
         page.resize_viewport(800, 480)
         page.open()
@@ -282,28 +288,30 @@ class PageTest(unittest.TestCase):
         # Faster than a delay of a step below the first allows.
         fast = 1000 / (first - DELAY_STEP)
         page.press("-----")
-        self.assertGreater(self.rate("after - 5 times"), fast, "after - 5 times")
+        self.assertGreater(self.rate("after - 5 times", given=True), fast, "after - 5 times")
         for _ in range(11):
             page.click_button("Slower (+)")
         self.assertLess(self.rate("after Slower 11 times", 3, 2),
                         1000 / (LONGEST_DELAY - DELAY_STEP), "after Slower 11 times")
         for _ in range(10):
             page.click_button("Faster (\u2212)")
-        self.assertGreater(self.rate("after Faster 10 times"), fast, "after Faster 10 times")
+        self.assertGreater(self.rate("after Faster 10 times", given=True), fast,
+                           "after Faster 10 times")
 
     def test_pace(self):
         """A random board running at the first delay makes at least MINIMUM_RATE generations a
-        second, on the session's full-size canvas; at the shortest delay (the minus key 5
-        times) it runs faster still. Both are printed: they are the page's pace."""
+        second of the time the page's thread was given, on the session's full-size canvas; at
+        the shortest delay (the minus key 5 times) it runs faster still. Both are printed: they
+        are the page's pace."""
         page = self.page
         page.open()
         page.press("r")
         self.expect_random_board("after r")
         page.press(" ")
-        first = self.rate(f"at the first delay, {NUMBERS.first_delay} ms", 3, 3)
+        first = self.rate(f"at the first delay, {NUMBERS.first_delay} ms", 3, 3, given=True)
         self.assertGreaterEqual(first, MINIMUM_RATE, "generations a second at the first delay")
         page.press("-----")
-        shortest = self.rate(f"at the shortest delay, {SHORTEST_DELAY} ms", 3, 3)
+        shortest = self.rate(f"at the shortest delay, {SHORTEST_DELAY} ms", 3, 3, given=True)
         self.assertGreater(shortest, first, "generations a second at the shortest delay")
 
     def test_quit(self):
