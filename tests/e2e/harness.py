@@ -18,6 +18,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import numpy
@@ -166,17 +167,48 @@ def resume(pid):
     os.kill(pid, signal.SIGCONT)
 
 
+class Slice:
+    """The halted process let run for about `seconds`, or until `cut`: a thread of its own
+    halts it again on time, however busy the caller is meanwhile. `wait` gives the milliseconds
+    it can have run: from just before it was continued to just after all its threads were seen
+    stopped. A turn of the program's loop sleeps at least 1 ms, so that many turns at most fall
+    in it, and one more that began before."""
+
+    def __init__(self, pid, seconds):
+        self._pid = pid
+        self._lock = threading.Lock()
+        self._done = threading.Event()
+        self._failure = None
+        self.ms = None
+        self._began = time.monotonic()
+        resume(pid)
+        self._timer = threading.Timer(seconds, self.cut)
+        self._timer.start()
+
+    def cut(self):
+        """Halts the process now, if it is not halted already."""
+        with self._lock:
+            if self._done.is_set():
+                return
+            try:
+                halt(self._pid)
+            except Failure as failure:
+                self._failure = failure
+            self.ms = (time.monotonic() - self._began) * 1000
+            self._done.set()
+
+    def wait(self):
+        self._done.wait()
+        self._timer.cancel()
+        if self._failure:
+            raise self._failure
+        return self.ms
+
+
 def run_for(pid, seconds):
-    """Lets the halted process run for about `seconds` and halts it again. Gives the
-    milliseconds it can have run: from just before it was continued to just after all its
-    threads were seen stopped, however late a loaded machine woke this process. A turn of the
-    program's loop sleeps at least 1 ms, so that many turns at most fall in it, and one more
-    that began before."""
-    began = time.monotonic()
-    resume(pid)
-    time.sleep(seconds)
-    halt(pid)
-    return (time.monotonic() - began) * 1000
+    """Lets the halted process run for about `seconds` and halts it again (`Slice`); gives the
+    milliseconds it can have run."""
+    return Slice(pid, seconds).wait()
 
 
 class Session:

@@ -12,22 +12,25 @@ the model's own step until it equals the second. A glider comes back to the same
 four generations times lcm(192, 108) = 1728 cells of its diagonal journey around the wrapped
 board, 6,912 generations, so the count needs a bound on the turns between two pictures. A
 turn sleeps at least 1 ms: the program makes at most one turn per millisecond that it runs.
-While counting, the program is therefore held stopped (SIGSTOP) and let run in slices of a
-second or two, its pictures are taken while it is stopped, and the disturbances go on meanwhile
-from a thread of their own: the program's running time between two pictures, not the time a
-loaded machine takes to take them or to send a disturbance, bounds the count, and it stays far
-below 6.9 s.
+While counting, the program is therefore held stopped (SIGSTOP) and let run in slices of two
+seconds, its pictures are taken while it is stopped and read while it runs its next slice, and
+the disturbances go on meanwhile from a thread of their own: the program's running time
+between two pictures, not the time a loaded machine takes to take them or to send a
+disturbance, bounds the count, and it stays far below 6.9 s.
 
-Resident memory is sampled at one steady point, the window back at its first size once the
-program has drawn a frame there, and must stay flat after warm-up. Two things there would move
-without a leak, and are pinned: glibc's malloc puts blocks of 128 KiB or more (the window-sized
-buffers of Mesa's software renderer) into its heap, rather than mapping them, once one such
-block has been freed, so the heap's size came to follow the order in which frames of each size
-were drawn, which load decides; the program runs with that threshold fixed, so those buffers
-are mapped and unmapped with the window's size. And SDL's and Xlib's event queues keep their
-entries once allocated, as many as were ever waiting at once; the first warm-up round sends its
-drags and keys while the program is stopped, so that the queues hold a whole round's events
-at once, more than any later burst piles up.
+Resident memory is sampled at one steady point: the window back at its first size, showing the
+empty board after each round of disturbances and the glider while counting, once the program
+has drawn that frame. It must stay flat after warm-up. Three things moved it there without a
+leak, and are pinned: glibc's malloc puts blocks of 128 KiB or more (the window-sized buffers
+of Mesa's software renderer) into its heap, rather than mapping them, once one such block has
+been freed, so the heap's size came to follow the order in which frames of each size were
+drawn, which load decides; the program runs with that threshold fixed, so those buffers are
+mapped and unmapped with the window's size. A random board's frames take a MiB or two more of
+the heap than the glider's, given back later; the samples are of the empty board or the glider.
+And SDL's and Xlib's event queues keep their entries once allocated, as many as were ever
+waiting at once; the first warm-up round sends its drags and keys while the program is
+stopped, so that the queues hold a whole round's events at once, more than any later burst
+piles up. tests/RELIABILITY.md has the measurements.
 
 Usage: session.sh soak.py PROGRAM...               the soak, with the bound on resident memory
        session.sh soak.py --leak-check PROGRAM...  a shorter soak for a build with
@@ -48,13 +51,11 @@ import picture
 import xwindow
 from checks import Failure, expect_eq, poll
 
-# Resident memory is compared at one steady point, the window at its first size after each
-# disturbance, once a frame at that size shows: there, after warm-up, no sample may exceed the
-# highest of warm-up by more than this. Over 20,000 turns a leak of 320 bytes a turn (6.4 MB)
-# passes it, and so does leaking a replaced board (20,736 bytes) on each of the 1,200 refills
-# and clears of the two later rounds (25 MB). Without a leak, the highest samples before and
-# after counting, both of a random board, differ by a few hundred KiB; the glider's samples lie
-# a MiB or two lower, as a random board's frames take more of Mesa's scene memory.
+# Resident memory is compared at one steady point (see above): there, after warm-up, no sample
+# may exceed the highest of warm-up by more than this. Over 20,000 turns a leak of 320 bytes a
+# turn (6.4 MB) passes it, and so does leaking a replaced board (20,736 bytes) on each of the
+# 1,200 refills and clears of the two later rounds (25 MB). Without a leak, the samples there
+# stay within a few hundred KiB of each other.
 RSS_BOUND_KIB = 4096
 # The program's settings for the soak: blocks of 128 KiB and more always mapped by malloc of
 # their own (see above), and SDL's count of the most events ever waiting in its queue, written
@@ -63,11 +64,10 @@ SETTINGS = {"GLIBC_TUNABLES": "glibc.malloc.mmap_threshold=131072",
             "SDL_EVENT_QUEUE_STATISTICS": "1"}
 # The longest the soak may take to count its generations.
 COUNT_SECONDS = 420
-# The program runs this long between pictures of the glider, or this long between attempts
-# while the window shows no frame that can be read yet (it is too small, or a resize is on its
-# way to the program).
+# The program runs this long between pictures of the glider, or only while the last picture is
+# read when it shows no frame that can be read yet (the window is too small, or a resize is on
+# its way to the program).
 SLICE_SECONDS = 2
-SHORT_SLICE_SECONDS = 0.2
 # The longest the program may run between two pictures of the glider that still tell its move
 # (see above): at most one turn a millisecond, and a period of 6,912.
 LONGEST_RUN_MS = 6500
@@ -98,6 +98,8 @@ class Soak:
         self.pictures = 0
         self.longest_run_ms = 0
         self.running_ms = 0
+        # The program's running time since the last picture of the glider that was counted.
+        self.unseen_ms = 0
         self.board = None
 
     # --- Watching the program -------------------------------------------------------------
@@ -109,14 +111,20 @@ class Soak:
             kib = int(re.search(r"^VmRSS:\s+(\d+) kB$", status.read(), re.MULTILINE).group(1))
         self.samples.append((label, kib))
 
-    def shown_board(self, grids=(False,)):
-        """The board the window shows, or None unless it shows a frame the program drew at the
-        window's present size, pixel for pixel, with the grid or without as `grids` allows:
-        not while it is too small to read cells from, nor while a frame of the size before a
-        resize still shows."""
+    def grab(self):
+        """The window's picture now, or None while it cannot be read (say, as it changes
+        size)."""
         try:
-            shot = self.window.grab()
+            return self.window.grab()
         except xwindow.GrabFailed:
+            return None
+
+    def read(self, shot, grids=(False,)):
+        """The board a picture shows, or None unless it is a frame the program drew at the
+        window's present size, pixel for pixel, with the grid or without as `grids` allows:
+        not while the window is too small to read cells from, nor while a frame of the size
+        before a resize still shows."""
+        if shot is None:
             return None
         height, width = shot.shape[:2]
         if min(picture.pitch(self.numbers, width, height)) < 2:
@@ -128,15 +136,21 @@ class Soak:
         return board
 
     def steady(self, label):
-        """Puts the running program's window back to its first size and records the resident
-        memory there once a frame of that size shows. SDL 2.26 on X11 can miss the release
-        that ends a fast drag leaving the window, so the frame may show the grid."""
+        """Puts the running program's window back to its first size, clears the board (the run
+        then pauses) and records the resident memory once a frame of the empty board at that
+        size shows: every sample there is of the same frame, as a random board's frames take a
+        MiB or two more of the heap, which is given back later. SDL 2.26 on X11 can miss the
+        release that ends a fast drag leaving the window, so the frame may show the grid."""
         harness.resize(self.window, *self.first_size)
+        # After the resize, so that the program has taken the new size before it draws the
+        # empty board, which looks the same at any size.
+        self.window.keys("c")
 
         def settled():
-            return (self.shown_board((False, True)) is not None,
-                    "no frame of the first size yet")
-        poll(60, "a frame at the window's first size", settled)
+            board = self.read(self.grab(), (False, True))
+            return (board is not None and not board.any(),
+                    "no frame of the empty board at the first size yet")
+        poll(60, "a frame of the empty board at the window's first size", settled)
         self.rss(label)
         self.steady_samples.append(self.samples[-1])
 
@@ -206,7 +220,6 @@ class Soak:
             self.burst_motion(self.window, 200, 1)
             time.sleep(0.3)
             self.rss("window %d x %d" % (width, height))
-        self.window.keys("r")
         self.steady(label)
 
     def disturb(self, number):
@@ -234,9 +247,11 @@ class Soak:
     # --- The glider -----------------------------------------------------------------------
 
     def count_through(self, what, action):
-        """Runs `action` on a thread of its own while the stopped program runs in slices, and
-        counts the glider's generations in a picture taken after each slice, until a picture
-        taken after the action ended has been counted. Leaves the program stopped."""
+        """Runs `action` on a thread of its own while the glider runs, and counts the glider's
+        generations in pictures taken while the program is stopped between slices of its
+        running time, until a picture taken after the action ended has been counted. Each
+        picture is read while the program runs its next slice; one that cannot be read ends
+        that slice early, to try again soon. Leaves the program stopped."""
         failures = []
 
         def act():
@@ -246,47 +261,60 @@ class Soak:
                 failures.append(failure)
         thread = threading.Thread(target=act, name=what)
         thread.start()
+        taken = counted = False
+        shot = shot_ended = None
         try:
-            ran_ms = 0
-            seconds = SLICE_SECONDS
             while True:
                 ended = not thread.is_alive()
-                slice_ms = harness.run_for(self.pid, seconds)
-                ran_ms += slice_ms
+                running = harness.Slice(self.pid, SLICE_SECONDS)
+                try:
+                    if taken:
+                        counted = self.count_shot(what, shot)
+                        if shot_ended or not counted:
+                            running.cut()
+                finally:
+                    slice_ms = running.wait()
                 self.running_ms += slice_ms
+                self.unseen_ms += slice_ms
                 self.program.expect_running()
-                if ran_ms > LONGEST_RUN_MS:
+                if counted and shot_ended:
+                    break
+                if self.unseen_ms > LONGEST_RUN_MS:
                     raise Failure("%s: the program ran %d ms without a picture of the glider "
                                   "that can be read; beyond %d ms its move cannot be told"
-                                  % (what, ran_ms, LONGEST_RUN_MS))
-                board = self.shown_board()
-                # The window shows only the background before the program has drawn there
-                # after a resize: no picture of the glider, which is never without cells.
-                if board is None or not board.any():
-                    seconds = SHORT_SLICE_SECONDS
-                    continue
-                # At most one turn a millisecond of running, one begun before, and a frame on
-                # its way to the X server at either end.
-                limit = min(int(ran_ms) + 3, self.period - 1)
-                generations = picture.generations_between(self.board, board, limit)
-                if generations is None:
-                    raise Failure("%s: a picture shows no later generation of the glider "
-                                  "within %d, the most that %d ms of running can make"
-                                  % (what, limit, ran_ms),
-                                  "  live cells before: %s" % picture.cells_of(self.board)[:10],
-                                  "  live cells now:    %s" % picture.cells_of(board)[:10])
-                self.generations += generations
-                self.pictures += 1
-                self.longest_run_ms = max(self.longest_run_ms, ran_ms)
-                self.board = board
-                if ended:
-                    break
-                ran_ms = 0
-                seconds = SLICE_SECONDS
+                                  % (what, self.unseen_ms, LONGEST_RUN_MS))
+                shot, shot_ended, taken = self.grab(), ended, True
         finally:
             thread.join()
         if failures:
             raise failures[0]
+
+    def count_shot(self, what, shot):
+        """Counts the generations from the last picture of the glider to this one, taken
+        `self.unseen_ms` of running later, while the program runs on; False if the picture
+        cannot be read."""
+        board = self.read(shot)
+        # The window shows only the background before the program has drawn there after a
+        # resize: no picture of the glider, which is never without cells.
+        if board is None or not board.any():
+            return False
+        # At most one turn a millisecond of running, one begun before, and a frame on its way
+        # to the X server at either end.
+        limit = min(int(self.unseen_ms) + 3, self.period - 1)
+        generations = picture.generations_between(self.board, board, limit)
+        if generations is None:
+            raise Failure("%s: a picture shows no later generation of the glider within %d, "
+                          "the most that %d ms of running can make"
+                          % (what, limit, self.unseen_ms),
+                          "  live cells before: %s" % picture.cells_of(self.board)[:10],
+                          "  live cells now:    %s" % picture.cells_of(board)[:10])
+        self.generations += generations
+        self.pictures += 1
+        self.longest_run_ms = max(self.longest_run_ms, self.unseen_ms)
+        self.board = board
+        # The running time since this picture is the slice under way.
+        self.unseen_ms = 0
+        return True
 
     def count(self):
         """The glider, drawn on an empty board and left running while the disturbances come,
@@ -305,7 +333,7 @@ class Soak:
         glider = picture.board_of(self.numbers, GLIDER)
 
         def drawn():
-            shown = self.shown_board()
+            shown = self.read(self.grab())
             return (shown is not None and (shown == glider).all(),
                     "live cells %s" % (None if shown is None else picture.cells_of(shown)[:10]))
         poll(60, "the glider to be drawn", drawn)
