@@ -52,11 +52,12 @@ import xwindow
 from checks import Failure, expect_eq, poll
 
 # Resident memory is compared at one steady point (see above): there, after warm-up, no sample
-# may exceed the highest of warm-up by more than this. Over 20,000 turns a leak of 320 bytes a
-# turn (6.4 MB) passes it, and so does leaking a replaced board (20,736 bytes) on each of the
-# 1,200 refills and clears of the two later rounds (25 MB). Without a leak, the samples there
-# stay within a few hundred KiB of each other.
-RSS_BOUND_KIB = 4096
+# may exceed the highest of warm-up by more than this. Without a leak the samples there stay
+# within a few hundred KiB of each other. A leak of 320 bytes a turn leaks 6.7 MB of heap over
+# the 20,000 turns counted, of which up to 2.5 MB can fill what a random board's frames gave
+# back to the heap before, leaving 4 MB to show; leaking a replaced board (20,736 bytes) on
+# each of the 1,200 refills and clears of the two later rounds shows 25 MB.
+RSS_BOUND_KIB = 2048
 # The program's settings for the soak: blocks of 128 KiB and more always mapped by malloc of
 # their own (see above), and SDL's count of the most events ever waiting in its queue, written
 # to standard error at exit.
