@@ -13,6 +13,7 @@ before.
 """
 
 import os
+import queue
 import re
 import signal
 import subprocess
@@ -28,6 +29,9 @@ import xwindow
 from checks import Failure, expect_eq, poll
 
 LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "launch.sh")
+# Milliseconds that a thread on a processor may still run after SIGSTOP was sent to it, until
+# the interrupt that brings it the signal: microseconds, with room.
+STOP_MARGIN_MS = 5
 
 
 class Program:
@@ -144,8 +148,13 @@ def resize(window, width, height):
 
 def halt(pid):
     """Stops the process (SIGSTOP) and returns once every thread of it has stopped: it then
-    draws nothing and takes no turn until `run_for` or `resume` continues it."""
+    draws nothing and takes no turn until `Slice` or `resume` continues it. Gives the time
+    (time.monotonic) just after the signal was sent: a thread of the process that is on a
+    processor then stops at once, and one that waits for a processor, or sleeps, stops before
+    it runs again, so that the process runs no more after it, however long a loaded machine
+    takes to show every thread stopped."""
     os.kill(pid, signal.SIGSTOP)
+    sent = time.monotonic()
 
     def halted():
         states = []
@@ -161,6 +170,7 @@ def halt(pid):
         # Stopped, or ended: either way it runs no more.
         return all(state in "TtZX" for state in states), "thread states %s" % "".join(states)
     poll(60, "process %d to stop" % pid, halted)
+    return sent
 
 
 def resume(pid):
@@ -168,11 +178,14 @@ def resume(pid):
 
 
 class Slice:
-    """The halted process let run for about `seconds`, or until `cut`: a thread of its own
-    halts it again on time, however busy the caller is meanwhile. `wait` gives the milliseconds
-    it can have run: from just before it was continued to just after all its threads were seen
-    stopped. A turn of the program's loop sleeps at least 1 ms, so that many turns at most fall
-    in it, and one more that began before."""
+    """The halted process let run for about `seconds`, or until `cut`: a thread that sleeps
+    until then halts it again on time, however busy the caller is meanwhile. `wait` gives the
+    milliseconds it can have run: from just before it was continued to just after it was
+    stopped (`halt`), and a few more for a thread on a processor to take the signal. A turn of
+    the program's loop sleeps at least 1 ms, so that many turns at most fall in it, and one
+    more that began before."""
+
+    _pending = None  # the slices for the halting thread, started with the first
 
     def __init__(self, pid, seconds):
         self._pid = pid
@@ -181,9 +194,21 @@ class Slice:
         self._failure = None
         self.ms = None
         self._began = time.monotonic()
+        self._deadline = self._began + seconds
         resume(pid)
-        self._timer = threading.Timer(seconds, self.cut)
-        self._timer.start()
+        if Slice._pending is None:
+            Slice._pending = queue.Queue()
+            threading.Thread(target=Slice._halt_on_time, daemon=True).start()
+        Slice._pending.put(self)
+
+    @staticmethod
+    def _halt_on_time():
+        # One thread for every slice: a loaded machine wakes a sleeping thread sooner than it
+        # gets a new one going.
+        while True:
+            piece = Slice._pending.get()
+            piece._done.wait(max(0, piece._deadline - time.monotonic()))
+            piece.cut()
 
     def cut(self):
         """Halts the process now, if it is not halted already."""
@@ -191,15 +216,15 @@ class Slice:
             if self._done.is_set():
                 return
             try:
-                halt(self._pid)
+                stopped = halt(self._pid)
             except Failure as failure:
                 self._failure = failure
-            self.ms = (time.monotonic() - self._began) * 1000
+                stopped = time.monotonic()
+            self.ms = (stopped - self._began) * 1000 + STOP_MARGIN_MS
             self._done.set()
 
     def wait(self):
         self._done.wait()
-        self._timer.cancel()
         if self._failure:
             raise self._failure
         return self.ms

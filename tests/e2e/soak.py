@@ -12,25 +12,31 @@ the model's own step until it equals the second. A glider comes back to the same
 four generations times lcm(192, 108) = 1728 cells of its diagonal journey around the wrapped
 board, 6,912 generations, so the count needs a bound on the turns between two pictures. A
 turn sleeps at least 1 ms: the program makes at most one turn per millisecond that it runs.
-While counting, the program is therefore held stopped (SIGSTOP) and let run in slices of two
-seconds, its pictures are taken while it is stopped and read while it runs its next slice, and
+While counting, the program is therefore held stopped (SIGSTOP) and let run in slices of a
+second, its pictures are taken while it is stopped and read while it runs its next slice, and
 the disturbances go on meanwhile from a thread of their own: the program's running time
 between two pictures, not the time a loaded machine takes to take them or to send a
 disturbance, bounds the count, and it stays far below 6.9 s.
 
-Resident memory is sampled at one steady point: the window back at its first size, showing the
-empty board after each round of disturbances and the glider while counting, once the program
-has drawn that frame. It must stay flat after warm-up. Three things moved it there without a
-leak, and are pinned: glibc's malloc puts blocks of 128 KiB or more (the window-sized buffers
-of Mesa's software renderer) into its heap, rather than mapping them, once one such block has
-been freed, so the heap's size came to follow the order in which frames of each size were
-drawn, which load decides; the program runs with that threshold fixed, so those buffers are
-mapped and unmapped with the window's size. A random board's frames take a MiB or two more of
-the heap than the glider's, given back later; the samples are of the empty board or the glider.
-And SDL's and Xlib's event queues keep their entries once allocated, as many as were ever
-waiting at once; the first warm-up round sends its drags and keys while the program is
-stopped, so that the queues hold a whole round's events at once, more than any later burst
-piles up. tests/RELIABILITY.md has the measurements.
+Resident memory is sampled at one steady point: the window at 384 x 216, two pixels a cell,
+the smallest size at which cells can be read, once the program has drawn a frame there, of the
+empty board after each round of disturbances and of the glider while counting. It must stay
+flat after warm-up. Four things moved it without a leak, and are pinned:
+- glibc's malloc puts blocks of 128 KiB or more (the window-sized buffers of Mesa's software
+  renderer) into its heap, rather than mapping them, once one such block has been freed, so
+  the heap's size came to follow the order in which frames of each size were drawn, which load
+  decides; the program runs with that threshold fixed, so those buffers are mapped and
+  unmapped with the window's size;
+- Mesa keeps one or two buffers of the window's size, as the events before decide: at 384 x
+  216 one is 324 KiB, at the first size 3.5 MiB;
+- a random board's frames take two MiB or so more of the heap than the glider's, given back
+  later: the samples are of the empty board or the glider;
+- SDL's and Xlib's event queues keep their entries once allocated, as many as were ever
+  waiting at once; the first warm-up round sends its drags and keys while the program is
+  stopped, so that the queues hold a whole round's events at once, more than any later burst
+  piles up; the program holds more for a while after that round, so the second round's sample
+  is the one later samples are compared with.
+tests/RELIABILITY.md has the measurements.
 
 Usage: session.sh soak.py PROGRAM...               the soak, with the bound on resident memory
        session.sh soak.py --leak-check PROGRAM...  a shorter soak for a build with
@@ -51,8 +57,8 @@ import picture
 import xwindow
 from checks import Failure, expect_eq, poll
 
-# Resident memory is compared at one steady point (see above): there, after warm-up, no sample
-# may exceed the highest of warm-up by more than this. Without a leak the samples there stay
+# Resident memory is compared at one steady point (see above): there, no later sample may
+# exceed the last one of warm-up by more than this. Without a leak the samples there stay
 # within a few hundred KiB of each other. A leak of 320 bytes a turn leaks 6.7 MB of heap over
 # the 20,000 turns counted, of which up to 2.5 MB can fill what a random board's frames gave
 # back to the heap before, leaving 4 MB to show; leaking a replaced board (20,736 bytes) on
@@ -68,7 +74,7 @@ COUNT_SECONDS = 420
 # The program runs this long between pictures of the glider, or only while the last picture is
 # read when it shows no frame that can be read yet (the window is too small, or a resize is on
 # its way to the program).
-SLICE_SECONDS = 2
+SLICE_SECONDS = 1
 # The longest the program may run between two pictures of the glider that still tell its move
 # (see above): at most one turn a millisecond, and a period of 6,912.
 LONGEST_RUN_MS = 6500
@@ -92,6 +98,7 @@ class Soak:
         self.minimum_size = (self.numbers.minimum_pitch * self.numbers.board_width,
                              self.numbers.minimum_pitch * self.numbers.board_height)
         self.first_size = (self.numbers.window_width, self.numbers.window_height)
+        self.steady_size = (2 * self.numbers.board_width, 2 * self.numbers.board_height)
         self.period = 4 * math.lcm(self.numbers.board_width, self.numbers.board_height)
         self.samples = []  # (label, KiB)
         self.steady_samples = []
@@ -137,21 +144,24 @@ class Soak:
         return board
 
     def steady(self, label):
-        """Puts the running program's window back to its first size, clears the board (the run
-        then pauses) and records the resident memory once a frame of the empty board at that
-        size shows: every sample there is of the same frame, as a random board's frames take a
-        MiB or two more of the heap, which is given back later. SDL 2.26 on X11 can miss the
-        release that ends a fast drag leaving the window, so the frame may show the grid."""
-        harness.resize(self.window, *self.first_size)
-        # After the resize, so that the program has taken the new size before it draws the
-        # empty board, which looks the same at any size.
-        self.window.keys("c")
+        """Puts the running program's window at the steady size and records the resident memory
+        once a frame of the empty board shows there. The empty board looks the same at every
+        size, so the board is first filled at random, until a frame of it shows: one that the
+        program drew at this size, as no frame of another size reads as a board here, pixel for
+        pixel, unless it is empty. Then it is cleared (the run pauses). SDL 2.26 on X11 can
+        miss the release that ends a fast drag leaving the window, so the frames may show the
+        grid."""
+        harness.resize(self.window, *self.steady_size)
+        for key, empty in (("r", False), ("c", True)):
+            self.window.keys(key)
 
-        def settled():
-            board = self.read(self.grab(), (False, True))
-            return (board is not None and not board.any(),
-                    "no frame of the empty board at the first size yet")
-        poll(60, "a frame of the empty board at the window's first size", settled)
+            def shown():
+                board = self.read(self.grab(), (False, True))
+                return (board is not None and board.any() != empty,
+                        "no frame of %s board at the steady size yet"
+                        % ("the empty" if empty else "a filled"))
+            poll(60, "a frame of %s board at the steady size" % ("the empty" if empty else
+                                                                 "a filled"), shown)
         self.rss(label)
         self.steady_samples.append(self.samples[-1])
 
@@ -320,7 +330,9 @@ class Soak:
     def count(self):
         """The glider, drawn on an empty board and left running while the disturbances come,
         counted until it has made the generations wanted; each disturbance is followed by the
-        window's first size, where the resident memory is sampled."""
+        window's steady size, where the resident memory is sampled. The glider is drawn at
+        the window's first size."""
+        harness.resize(self.window, *self.first_size)
         self.window.keys("c")
         # A click of either button where the board is not (pressed and released in place, it
         # edits nothing) ends any press whose release SDL missed (see steady), which would
@@ -351,8 +363,8 @@ class Soak:
                                   % (self.generations, COUNT_SECONDS, self.target_generations))
                 number = rounds
                 self.count_through("disturbance %d" % number, lambda: self.disturb(number))
-                self.count_through("back to the first size",
-                                   lambda: harness.resize(self.hand, *self.first_size))
+                self.count_through("at the steady size",
+                                   lambda: harness.resize(self.hand, *self.steady_size))
                 self.rss("counting: %d generations" % self.generations)
                 self.steady_samples.append(self.samples[-1])
                 rounds += 1
@@ -386,7 +398,9 @@ class Soak:
                           % status, self.program.error()[-20000:])
         self.program.expect_no_report()
 
-        warm_peak = max(kib for _, kib in self.steady_samples[:warm_index])
+        # The last warm-up round's sample: the round that fills the queues holds more for a
+        # while after.
+        warm_kib = self.steady_samples[warm_index - 1][1]
         peak_label, peak = max(self.steady_samples[warm_index:], key=lambda sample: sample[1])
         queued = re.search(r"Maximum events in-flight: (\d+)", self.program.error())
         print("soak: %d generations counted (as many loop turns) in %.1fs, of which the "
@@ -399,11 +413,11 @@ class Soak:
                            self.warm_up_rounds + self.rounds_after))
         print("soak: at most %s events waiting at once in SDL's queue"
               % (queued.group(1) if queued else "(not reported)"))
-        print("soak: resident memory at start %d KiB; at the first size: warm-up peak %d KiB, "
+        print("soak: resident memory at start %d KiB; at the steady size: after warm-up %d KiB, "
               "later peak %d KiB (%s), end %d KiB; overall peak %d KiB"
-              % (self.samples[0][1], warm_peak, peak, peak_label, self.samples[-1][1],
+              % (self.samples[0][1], warm_kib, peak, peak_label, self.samples[-1][1],
                  max(kib for _, kib in self.samples)))
-        print("soak: resident memory at the first size (KiB): %s"
+        print("soak: resident memory at the steady size (KiB): %s"
               % " ".join(str(kib) for _, kib in self.steady_samples))
         print("soak: resident memory samples (KiB): %s"
               % " ".join(str(kib) for _, kib in self.samples))
@@ -413,11 +427,11 @@ class Soak:
                 print(error[error.index("Suppressions used"):][:2000])
             print("soak with leak check passed")
             return
-        if peak > warm_peak + RSS_BOUND_KIB:
+        if peak > warm_kib + RSS_BOUND_KIB:
             raise Failure("resident memory after warm-up grew past the bound of %d KiB"
-                          % RSS_BOUND_KIB, "  warm-up peak: %d KiB" % warm_peak,
+                          % RSS_BOUND_KIB, "  after warm-up: %d KiB" % warm_kib,
                           "  later peak:   %d KiB (%s)" % (peak, peak_label),
-                          "  at the first size: %s"
+                          "  at the steady size: %s"
                           % " ".join(str(kib) for _, kib in self.steady_samples))
         print("soak passed")
 
