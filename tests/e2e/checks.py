@@ -19,8 +19,11 @@ with a `grab()` that gives its picture now (see picture.py); nothing here knows 
                                    pictures taken `seconds` apart; with the program's loop
                                    thread, a second of the time that thread was given
     waited_ms(thread)              how long a thread (pid, tid) has waited for a processor
+    with realtime(pids):           the processes' threads at real-time priority meanwhile
 """
 
+import contextlib
+import os
 import time
 
 import picture
@@ -98,6 +101,44 @@ def expect_steady(window, numbers, board, count, apart):
         if not done:
             raise Failure("picture %d of %d of a board that should stay as it is"
                           % (number, count), "  " + seen)
+
+
+def _threads(pids):
+    """The ids of every thread of the processes now."""
+    found = []
+    for pid in pids:
+        try:
+            found += [int(tid) for tid in os.listdir("/proc/%d/task" % pid)]
+        except FileNotFoundError:
+            pass
+    return found
+
+
+@contextlib.contextmanager
+def realtime(pids):
+    """Gives every thread of the processes real-time priority (round robin, the lowest) while
+    the block runs, and takes it back after: a floor on the pace promises what the program does
+    on a machine that gives it a processor when it asks, and on a busy machine only real-time
+    scheduling does. Threads they start meanwhile inherit it. Gives True, or False where the
+    priority cannot be had (without CAP_SYS_NICE): the block then runs as it is."""
+    raised = []
+    try:
+        for tid in _threads(pids):
+            try:
+                os.sched_setscheduler(tid, os.SCHED_RR, os.sched_param(1))
+                raised.append(tid)
+            except ProcessLookupError:
+                pass
+            except PermissionError:
+                break
+        yield bool(raised)
+    finally:
+        if raised:
+            for tid in _threads(pids):
+                try:
+                    os.sched_setscheduler(tid, os.SCHED_OTHER, os.sched_param(0))
+                except (ProcessLookupError, PermissionError):
+                    pass
 
 
 def waited_ms(thread):

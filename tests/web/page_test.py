@@ -21,10 +21,11 @@ import checks
 import layout
 import picture
 from checks import poll
-from script_thread import script_thread
+from script_thread import browser_processes, script_thread
 
 # Generations a second that the page makes at the first delay, at least: a floor with room,
-# counted against the time the machine gave the page's thread (checks.pace).
+# measured with the browser at real-time priority and counted against the time the machine
+# gave the page's thread (checks.realtime, checks.pace).
 MINIMUM_RATE = 10
 # The delay between loop turns, in milliseconds: the plus and minus keys change it by a step,
 # down to the shortest, up to the longest (from the shortest, ten steps up).
@@ -117,11 +118,16 @@ class PageTest(unittest.TestCase):
 
     def rate(self, what, seconds=1.5, pictures=3, given=False):
         """Generations a second of the running board, by the model's step (checks.pace); with
-        `given`, a second of the time the page's thread was given, for a floor that load alone
-        cannot break."""
+        `given`, for a floor that load alone cannot break: the browser at real-time priority
+        meanwhile, and a second of the time the page's thread was given."""
         time.sleep(0.5)
-        thread = script_thread(self.page) if given else None
-        rate = checks.pace(self.page, NUMBERS, seconds, pictures, LIMIT, thread)
+        if not given:
+            rate = checks.pace(self.page, NUMBERS, seconds, pictures, LIMIT)
+        else:
+            thread = script_thread(self.page)
+            with checks.realtime(browser_processes()) as raised:
+                print(f"the browser at real-time priority: {'yes' if raised else 'no'}")
+                rate = checks.pace(self.page, NUMBERS, seconds, pictures, LIMIT, thread)
         print(f"{what}: {rate:.1f} generations a second")
         return rate
 
@@ -270,10 +276,10 @@ class PageTest(unittest.TestCase):
         second by the model's step: at the first delay at most one a delay; the minus key (5
         times) takes it to the shortest delay, the Slower button (11 times) to the longest, the
         Faster button (10 times) back to the shortest. Each shows as a pace that the delay a
-        step nearer the first could not give: the faster ones counted against the time the
-        page's thread was given, the slower ones against the plain time. The canvas is kept
-        small: SwiftShader draws every pixel on the processor, and at the shortest delay the
-        frames of a large canvas, not the delay, would set the pace on a busy machine."""
+        step nearer the first could not give: the faster ones measured as the floors of
+        test_pace are, the slower ones against the plain time. The canvas is kept small:
+        SwiftShader draws every pixel on the processor, and at the shortest delay the frames of
+        a large canvas, not the delay, would set the pace on a busy machine."""
         page = self.page
         page.resize_viewport(800, 480)
         page.open()
@@ -300,9 +306,9 @@ class PageTest(unittest.TestCase):
 
     def test_pace(self):
         """A random board running at the first delay makes at least MINIMUM_RATE generations a
-        second of the time the page's thread was given, on the session's full-size canvas; at
-        the shortest delay (the minus key 5 times) it runs faster still. Both are printed: they
-        are the page's pace."""
+        second of the time the page's thread was given, the browser at real-time priority
+        meanwhile, on the session's full-size canvas; at the shortest delay (the minus key 5
+        times) it runs faster still. Both are printed: they are the page's pace."""
         page = self.page
         page.open()
         page.press("r")

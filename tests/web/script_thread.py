@@ -1,8 +1,9 @@
-"""The thread that runs the page's scripts, and so the program's loop, in the browser that the
-checks started: among the threads of this process's descendants (the driver, the browser and
-its helpers, whichever engine), the one that gains the most processor time while the page
-spins in a script for a moment. checks.pace counts a loaded machine's pace against the time
-that thread was given.
+"""The browser that the checks started, for the floors on the page's pace, whichever engine:
+its processes, this process's descendants (the driver, the browser and its helpers), which
+checks.realtime runs at real-time priority while a floor is measured; and the thread among
+them that runs the page's scripts, and so the program's loop, the one that gains the most
+processor time while the page spins in a script for a moment, whose waits for a processor
+checks.pace leaves out of the time.
 """
 
 import os
@@ -10,8 +11,8 @@ import os
 SPIN_MS = 300
 
 
-def _descendants():
-    """The ids of every process descended from this one."""
+def browser_processes():
+    """The ids of every process descended from this one: the driver and the browser."""
     children = {}
     for name in os.listdir("/proc"):
         if not name.isdigit():
@@ -33,7 +34,7 @@ def _descendants():
 def _cpu_ns():
     """Processor time so far of every thread of this process's descendants, by (pid, tid)."""
     times = {}
-    for pid in _descendants():
+    for pid in browser_processes():
         try:
             tasks = os.listdir("/proc/%d/task" % pid)
         except OSError:

@@ -6,13 +6,15 @@ Wine draws with OpenGL), read back from the screen and checked against the pictu
 - the pace: the random board running at the first delay advances at least 10 generations a
   second. Two pictures taken seconds apart are decoded into boards, and the first is stepped
   forward with the model's own step until it equals the second; the generations counted are
-  divided by the longest time that can have passed between them, less the time the program's
-  loop thread (its main thread, which shows the window) waited there for a processor: load on
-  the machine alone cannot pull the pace below the floor (checks.pace).
+  divided by the longest time that can have passed between them. Load on the machine alone
+  must not pull the pace below the floor: the program, Wine's server and the X server run at
+  real-time priority meanwhile (checks.realtime), and the time the program's loop thread (its
+  main thread, which shows the window) still waited for a processor is left out (checks.pace).
 
 Usage: session.sh --windows LIFE_EXE SDL2_DLL frame_test.py (which appends the program)
 """
 
+import os
 import time
 
 import checks
@@ -21,6 +23,41 @@ import picture
 from checks import Failure, expect_eq, poll
 
 MINIMUM_RATE = 10
+
+
+def wine_and_x():
+    """The ids of the processes that make the program's frames: every process of this Wine
+    prefix (the program, Wine's server and services), and the X server that session.sh, this
+    check's parent, started."""
+    prefix = ("WINEPREFIX=%s" % os.environ["WINEPREFIX"]).encode()
+    found, parents = [], {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % name, "rb") as environ:
+                settings = environ.read().split(b"\0")
+            with open("/proc/%s/stat" % name, encoding="utf-8", errors="replace") as stat:
+                command, _, rest = stat.read().partition(" (")[2].rpartition(") ")
+        except OSError:
+            continue
+        if prefix in settings:
+            found.append(int(name))
+        elif command == "Xvfb":
+            parents[int(name)] = int(rest.split()[1])
+    for pid, parent in parents.items():
+        # Xvfb runs under timeout, under session.sh.
+        if _parent_of(parent) == os.getppid():
+            found.append(pid)
+    return found
+
+
+def _parent_of(pid):
+    try:
+        with open("/proc/%d/stat" % pid, encoding="utf-8", errors="replace") as stat:
+            return int(stat.read().rpartition(") ")[2].split()[1])
+    except OSError:
+        return None
 
 
 def check(session, _options):
@@ -52,7 +89,10 @@ def check(session, _options):
     window.keys("space")
     time.sleep(1)
     pid = window.process()
-    rate = checks.pace(window, numbers, 4, 4, thread=(pid, pid))
+    with checks.realtime(wine_and_x()) as raised:
+        print("the program, Wine and the X server at real-time priority: %s"
+              % ("yes" if raised else "no, it cannot be had here"))
+        rate = checks.pace(window, numbers, 4, 4, thread=(pid, pid))
     if rate < MINIMUM_RATE:
         raise Failure("generations a second on the default renderer at the first delay of %d ms"
                       % numbers.first_delay, "  expected: at least %d" % MINIMUM_RATE,
