@@ -20,6 +20,7 @@ with a `grab()` that gives its picture now (see picture.py); nothing here knows 
                                    thread, a second of the time that thread was given
     waited_ms(thread)              how long a thread (pid, tid) has waited for a processor
     with realtime(pids):           the processes' threads at real-time priority meanwhile
+    x_server()                     the X server of the check's session, as ids for realtime
 """
 
 import contextlib
@@ -111,6 +112,29 @@ def _threads(pids):
             found += [int(tid) for tid in os.listdir("/proc/%d/task" % pid)]
         except FileNotFoundError:
             pass
+    return found
+
+
+def _stat(pid):
+    """The command name and the parent's id of a process, or None when it has ended."""
+    try:
+        with open("/proc/%d/stat" % pid, encoding="utf-8", errors="replace") as stat:
+            command, _, rest = stat.read().partition(" (")[2].rpartition(") ")
+    except OSError:
+        return None
+    return command, int(rest.split()[1])
+
+
+def x_server():
+    """The ids of the X server that session.sh, this check's parent, started (under timeout):
+    the program's frames wait for it."""
+    found = []
+    for name in os.listdir("/proc"):
+        seen = _stat(int(name)) if name.isdigit() else None
+        if seen and seen[0] == "Xvfb":
+            parent = _stat(seen[1])
+            if parent and parent[1] == os.getppid():
+                found.append(int(name))
     return found
 
 

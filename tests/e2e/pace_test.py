@@ -10,7 +10,9 @@ Load on the machine must not change the ratio: it would stretch f without bound.
 program is held stopped (SIGSTOP) while its pictures are taken and let run in slices between
 them, and its time is the slices' length less the time its loop's thread waited there for a
 processor (the run delay the kernel counts in /proc/PID/schedstat): the time the machine
-actually gave it. At most one turn a millisecond of that can fall in a slice, which also bounds
+actually gave it. A frame also waits for Mesa's rendering threads and the X server, whose
+waits that leaves in: the program and the X server run at real-time priority while measured
+(checks.realtime), as on a machine that gives them a processor when they ask. At most one turn a millisecond of that can fall in a slice, which also bounds
 the count between two pictures far below the glider's period on the wrapped board.
 
 Usage: session.sh pace_test.py PROGRAM...
@@ -20,6 +22,7 @@ import math
 import subprocess
 import time
 
+import checks
 import harness
 import picture
 from checks import Failure, expect_eq, poll
@@ -88,14 +91,18 @@ def check(session, _options):
         window.keys(*["minus"] * 5, "space")
         time.sleep(0.5)
         harness.halt(pid)
-        print("at delay 1:")
-        fast = generation_rate(window, numbers, pid, 4, 1)
+        with checks.realtime([pid] + checks.x_server()) as raised:
+            print("the program and the X server at real-time priority: %s"
+                  % ("yes" if raised else "no, it cannot be had here"))
+            print("at delay 1:")
+            fast = generation_rate(window, numbers, pid, 4, 1)
         harness.resume(pid)
         window.keys(*["plus"] * 11)
         time.sleep(0.5)
         harness.halt(pid)
-        print("at delay 101:")
-        slow = generation_rate(window, numbers, pid, 3, 2)
+        with checks.realtime([pid] + checks.x_server()):
+            print("at delay 101:")
+            slow = generation_rate(window, numbers, pid, 3, 2)
     finally:
         harness.resume(pid)
     if slow <= 0:

@@ -27,37 +27,19 @@ MINIMUM_RATE = 10
 
 def wine_and_x():
     """The ids of the processes that make the program's frames: every process of this Wine
-    prefix (the program, Wine's server and services), and the X server that session.sh, this
-    check's parent, started."""
+    prefix (the program, Wine's server and services), and the X server of the session."""
     prefix = ("WINEPREFIX=%s" % os.environ["WINEPREFIX"]).encode()
-    found, parents = [], {}
+    found = []
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
         try:
             with open("/proc/%s/environ" % name, "rb") as environ:
-                settings = environ.read().split(b"\0")
-            with open("/proc/%s/stat" % name, encoding="utf-8", errors="replace") as stat:
-                command, _, rest = stat.read().partition(" (")[2].rpartition(") ")
+                if prefix in environ.read().split(b"\0"):
+                    found.append(int(name))
         except OSError:
             continue
-        if prefix in settings:
-            found.append(int(name))
-        elif command == "Xvfb":
-            parents[int(name)] = int(rest.split()[1])
-    for pid, parent in parents.items():
-        # Xvfb runs under timeout, under session.sh.
-        if _parent_of(parent) == os.getppid():
-            found.append(pid)
-    return found
-
-
-def _parent_of(pid):
-    try:
-        with open("/proc/%d/stat" % pid, encoding="utf-8", errors="replace") as stat:
-            return int(stat.read().rpartition(") ")[2].split()[1])
-    except OSError:
-        return None
+    return found + checks.x_server()
 
 
 def check(session, _options):
