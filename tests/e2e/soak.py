@@ -69,8 +69,9 @@ RSS_BOUND_KIB = 2048
 # to standard error at exit.
 SETTINGS = {"GLIBC_TUNABLES": "glibc.malloc.mmap_threshold=131072",
             "SDL_EVENT_QUEUE_STATISTICS": "1"}
-# The longest the soak may take to count its generations.
-COUNT_SECONDS = 420
+# The longest the soak may take to count its generations: a bound against a hang, with room for
+# a machine busy enough to give the program a tenth of a core.
+COUNT_SECONDS = 600
 # The program runs this long between pictures of the glider, or only while the last picture is
 # read when it shows no frame that can be read yet (the window is too small, or a resize is on
 # its way to the program).
