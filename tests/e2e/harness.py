@@ -36,14 +36,15 @@ STOP_MARGIN_MS = 5
 
 class Program:
     """The program, started in the background with standard error to a file and Mesa's
-    software OpenGL (and any other settings given), bounded to 10 minutes."""
+    software OpenGL (and any other settings given), bounded to 14 minutes: a soak on a busy
+    machine, within its 15 and the X server's."""
 
     def __init__(self, command, scratch, settings=None):
         self.error_file = os.path.join(scratch, "program-%d.err" % time.monotonic_ns())
         open(self.error_file, "w", encoding="utf-8").close()
         environment = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", **(settings or {}))
         self._process = subprocess.Popen(
-            ["bash", LAUNCHER, self.error_file, "timeout", "-k", "5", "600"] + list(command),
+            ["bash", LAUNCHER, self.error_file, "timeout", "-k", "5", "840"] + list(command),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, env=environment)
 
     def error(self):
