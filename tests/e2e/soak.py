@@ -16,7 +16,10 @@ While counting, the program is therefore held stopped (SIGSTOP) and let run in s
 second, its pictures are taken while it is stopped and read while it runs its next slice, and
 the disturbances go on meanwhile from a thread of their own: the program's running time
 between two pictures, not the time a loaded machine takes to take them or to send a
-disturbance, bounds the count, and it stays far below 6.9 s.
+disturbance, bounds the count, and it stays far below 6.9 s. Only the time the machine gave
+the loop's thread counts (the slices less its run delay in /proc, the time it waited for a
+processor): a turn's sleep is time given, so the bound holds, and a machine so busy that the
+program draws nothing readable for seconds of wall time does not make the count undecidable.
 
 Resident memory is sampled at one steady point: the window at 384 x 216, two pixels a cell,
 the smallest size at which cells can be read, once the program has drawn a frame there, of the
@@ -55,7 +58,7 @@ import time
 import harness
 import picture
 import xwindow
-from checks import Failure, expect_eq, poll
+from checks import Failure, expect_eq, poll, waited_ms
 
 # Resident memory is compared at one steady point (see above): there, no later sample may
 # exceed the last one of warm-up by more than this. Without a leak the samples there stay
@@ -278,6 +281,8 @@ class Soak:
         try:
             while True:
                 ended = not thread.is_alive()
+                # The loop's thread waits for a processor only while the program runs.
+                waited = waited_ms((self.pid, self.pid))
                 running = harness.Slice(self.pid, SLICE_SECONDS)
                 try:
                     if taken:
@@ -285,15 +290,15 @@ class Soak:
                         if shot_ended or not counted:
                             running.cut()
                 finally:
-                    slice_ms = running.wait()
+                    slice_ms = running.wait() - (waited_ms((self.pid, self.pid)) - waited)
                 self.running_ms += slice_ms
                 self.unseen_ms += slice_ms
                 self.program.expect_running()
                 if counted and shot_ended:
                     break
                 if self.unseen_ms > LONGEST_RUN_MS:
-                    raise Failure("%s: the program ran %d ms without a picture of the glider "
-                                  "that can be read; beyond %d ms its move cannot be told"
+                    raise Failure("%s: the program was given %d ms without a picture of the "
+                                  "glider that can be read; beyond %d ms its move cannot be told"
                                   % (what, self.unseen_ms, LONGEST_RUN_MS))
                 shot, shot_ended, taken = self.grab(), ended, True
         finally:
@@ -405,11 +410,11 @@ class Soak:
         peak_label, peak = max(self.steady_samples[warm_index:], key=lambda sample: sample[1])
         queued = re.search(r"Maximum events in-flight: (\d+)", self.program.error())
         print("soak: %d generations counted (as many loop turns) in %.1fs, of which the "
-              "program ran %.1fs (%.0f turns a second); %.1fs in all"
+              "program was given %.1fs (%.0f turns a second); %.1fs in all"
               % (self.generations, counted, self.running_ms / 1000,
                  self.generations * 1000 / self.running_ms, total))
         print("soak: %d disturbances while counting, %d pictures of the glider, the program "
-              "running at most %d ms between two; %d rounds of refills, drags, key bursts and "
+              "given at most %d ms between two; %d rounds of refills, drags, key bursts and "
               "resizes" % (rounds, self.pictures, self.longest_run_ms,
                            self.warm_up_rounds + self.rounds_after))
         print("soak: at most %s events waiting at once in SDL's queue"
