@@ -110,6 +110,9 @@ def chromium():
     # The browser's console, for the report of a failed check.
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    # A busy machine can keep the page's thread from a script for longer than WebDriver's 30 s,
+    # while the page loads and compiles the program.
+    driver.set_script_timeout(120)
     try:
         yield driver
     finally:
