@@ -26,7 +26,7 @@ import numpy
 
 import picture
 import xwindow
-from checks import Failure, expect_eq, poll
+from checks import Failure, expect_eq, poll, waited_ms
 
 LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "launch.sh")
 # Milliseconds that a thread on a processor may still run after SIGSTOP was sent to it, until
@@ -154,8 +154,19 @@ def halt(pid):
     processor then stops at once, and one that waits for a processor, or sleeps, stops before
     it runs again, so that the process runs no more after it, however long a loaded machine
     takes to show every thread stopped."""
+    return _halt(pid)[0]
+
+
+def _halt(pid):
+    """halt, giving also the loop thread's run delay (waited_ms) read just after the signal:
+    the kernel adds a wait to it when the wait ends, so a wait still going on then, which may
+    last until the thread takes the signal, is left out."""
     os.kill(pid, signal.SIGSTOP)
     sent = time.monotonic()
+    try:
+        waited = waited_ms((pid, pid))
+    except FileNotFoundError:
+        waited = None
 
     def halted():
         states = []
@@ -171,7 +182,7 @@ def halt(pid):
         # Stopped, or ended: either way it runs no more.
         return all(state in "TtZX" for state in states), "thread states %s" % "".join(states)
     poll(60, "process %d to stop" % pid, halted)
-    return sent
+    return sent, waited
 
 
 def resume(pid):
@@ -184,7 +195,9 @@ class Slice:
     milliseconds it can have run: from just before it was continued to just after it was
     stopped (`halt`), and a few more for a thread on a processor to take the signal. A turn of
     the program's loop sleeps at least 1 ms, so that many turns at most fall in it, and one
-    more that began before."""
+    more that began before. `given_ms`, once it has ended, is that time less the time the
+    loop's thread (the first) waited for a processor in it: at most one turn a millisecond of
+    it, too."""
 
     _pending = None  # the slices for the halting thread, started with the first
 
@@ -193,7 +206,8 @@ class Slice:
         self._lock = threading.Lock()
         self._done = threading.Event()
         self._failure = None
-        self.ms = None
+        self.ms = self.given_ms = None
+        self._waited = waited_ms((pid, pid))
         self._began = time.monotonic()
         self._deadline = self._began + seconds
         resume(pid)
@@ -217,11 +231,12 @@ class Slice:
             if self._done.is_set():
                 return
             try:
-                stopped = halt(self._pid)
+                stopped, waited = _halt(self._pid)
             except Failure as failure:
                 self._failure = failure
-                stopped = time.monotonic()
+                stopped, waited = time.monotonic(), None
             self.ms = (stopped - self._began) * 1000 + STOP_MARGIN_MS
+            self.given_ms = self.ms - ((waited or self._waited) - self._waited)
             self._done.set()
 
     def wait(self):

@@ -30,13 +30,6 @@ from checks import Failure, expect_eq, poll
 GLIDER = [(3, 2), (4, 3), (2, 4), (3, 4), (4, 4)]
 
 
-def waited_ms(pid):
-    """How long the process's first thread, the one that runs the loop, has waited for a
-    processor while ready to run, in milliseconds."""
-    with open("/proc/%d/schedstat" % pid, encoding="ascii") as schedstat:
-        return int(schedstat.read().split()[1]) / 1e6
-
-
 def generation_rate(window, numbers, pid, slices, seconds):
     """Generations a second of the time the halted program was given, over `slices` slices of
     about `seconds` each; it is halted again after. Prints what it measured."""
@@ -45,10 +38,10 @@ def generation_rate(window, numbers, pid, slices, seconds):
     generations = 0
     ran = waited = 0
     for _ in range(slices):
-        before = waited_ms(pid)
-        ran_ms = harness.run_for(pid, seconds)
+        running = harness.Slice(pid, seconds)
+        ran_ms = running.wait()
         ran += ran_ms
-        waited += waited_ms(pid) - before
+        waited += ran_ms - running.given_ms
         later = picture.decode(window.grab(), numbers)
         moved = picture.generations_between(board, later, min(int(ran_ms) + 3, period - 1))
         if moved is None:

@@ -58,7 +58,7 @@ import time
 import harness
 import picture
 import xwindow
-from checks import Failure, expect_eq, poll, waited_ms
+from checks import Failure, expect_eq, poll
 
 # Resident memory is compared at one steady point (see above): there, no later sample may
 # exceed the last one of warm-up by more than this. Without a leak the samples there stay
@@ -281,8 +281,6 @@ class Soak:
         try:
             while True:
                 ended = not thread.is_alive()
-                # The loop's thread waits for a processor only while the program runs.
-                waited = waited_ms((self.pid, self.pid))
                 running = harness.Slice(self.pid, SLICE_SECONDS)
                 try:
                     if taken:
@@ -290,7 +288,8 @@ class Soak:
                         if shot_ended or not counted:
                             running.cut()
                 finally:
-                    slice_ms = running.wait() - (waited_ms((self.pid, self.pid)) - waited)
+                    running.wait()
+                    slice_ms = running.given_ms
                 self.running_ms += slice_ms
                 self.unseen_ms += slice_ms
                 self.program.expect_running()
