@@ -139,7 +139,9 @@ def chromium(scale_factor=1, window=VIEWPORT):
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     # A script that waits for the browser's frames (next_browser_frame) may wait long on a
-    # loaded machine, where SwiftShader draws every frame on a busy processor: 30 s by default.
+    # loaded machine, where SwiftShader draws every frame on a busy processor, and a busy
+    # machine can keep the page's thread from a script while the page loads and compiles the
+    # program: 30 s by default.
     driver.set_script_timeout(120)
     try:
         yield driver
