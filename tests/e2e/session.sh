@@ -8,9 +8,10 @@
 #        session.sh --windows [--dpi DPI] LIFE_EXE SDL2_DLL CHECK...
 # CHECK is the check's command and its arguments. With --windows, life.exe and SDL2.dll are
 # laid out in a folder of their own, which becomes the working folder, and the command that
-# starts the program there (wine FOLDER/life.exe) is appended to CHECK's arguments. The Wine
-# environment comes from the caller (../windows/wine.cmake); with --dpi the check runs in a copy
-# of its prefix whose screens are scaled to DPI dots per inch (../windows/wine.sh).
+# starts the program there is appended to CHECK's arguments: wine start /exec FOLDER\life.exe,
+# as ../windows/wine.sh's windows_start_program starts it. The Wine environment comes from the
+# caller (../windows/wine.cmake); with --dpi the check runs in a copy of its prefix whose
+# screens are scaled to DPI dots per inch (../windows/wine.sh).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -27,7 +28,7 @@ if [[ $1 == --windows ]]; then
     shift 2
     cd "$folder"
     windows_start_wine
-    "$@" wine "$folder/life.exe"
+    "$@" wine start /exec "$(windows_path "$folder/life.exe")"
 else
     "$@"
 fi

@@ -7,24 +7,21 @@
 # short, links the first one's SDL2 (LIFE_SDL2_FROM), whose build takes minutes longer. A build
 # of the program with debug information, outside the source tree, must hold no folder's path
 # (readelf, strings).
+#
+# Usage: reproducible_test.sh [--build]. The second builds go to build-again/; with --build
+# they are made and nothing is compared, which CI does while other checks run, once the
+# Windows and web builds are there. Without it the packages are compared, built again first
+# unless build-again/ holds them for the sources as they stand.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/packages.sh"
 require_packages cmake ninja-build g++ libsdl2-dev dpkg-dev file gzip zip unzip binutils \
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix emscripten
 . "$root/tests/e2e/lib.sh"
+[[ $# == 0 || $* == --build ]] || e2e_fail "usage: $0 [--build]"
 
 SOURCE_DATE_EPOCH=$(cmake -P "$root/packaging/source_date_epoch.cmake")
 export SOURCE_DATE_EPOCH
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build-package/CMakeCache.txt" \
-    2>/dev/null) || true
-[[ -n $version ]] || e2e_fail "no version: run scripts/package.sh first"
-deb=life_${version}_amd64.deb
-windows_zip=life-${version}-windows-x64.zip
-web_zip=life-${version}-web.zip
-for package in "$deb" "$windows_zip" "$web_zip"; do
-    [[ -f $root/dist/$package ]] || e2e_fail "no dist/$package: run scripts/package.sh first"
-done
 
 # cached FOLDER NAME: the value of NAME in the CMake cache of the build folder FOLDER.
 cached() {
@@ -45,46 +42,72 @@ for zone in LIFE-09:30 LIFE+03:30; do
         break
 done
 [[ $(umask) == 0077 ]] && other_umask=0022 || other_umask=0077
-echo "Building the packages again in the time zone $zone, umask $other_umask"
 
 # The sources as they stand, uncommitted changes included, without the builds: the files git
-# knows of, or, outside a git checkout, everything but the build folders and dist/. Each file
-# takes the other umask, as a checkout made with it would.
-another=$E2E_TMP/another
-copy=$another/life-again
-mkdir -p "$copy"
+# knows of, or, outside a git checkout, everything but the build folders and dist/.
+sources=$E2E_TMP/sources.tar
 if [[ $(git -C "$root" rev-parse --show-toplevel 2>/dev/null) -ef $root ]]; then
     (cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -)
 else
     tar -C "$root" --exclude='./build*' --exclude=./dist --exclude=./.cache -cf - .
-fi | (umask "$other_umask" && tar -C "$copy" --no-same-permissions -xf -)
-(umask "$other_umask" && cp -R "$sdl2_source" "$another/sdl2-source")
+fi >"$sources"
+# What the second builds are made of: build-again/ made of anything else is built again.
+made_of="$(sha256sum <"$sources" | cut -d' ' -f1) $zone $other_umask $sdl2_source $web_sdl2"
+another=$root/build-again
+copy=$another/life-again
+debug_build=$another/out-of-tree/debug
 
 # The second builds run side by side, through scripts/package.sh as the first ones, in the copy
 # (no git checkout: SOURCE_DATE_EPOCH is given), each package alone. The Windows and web build
-# folders are configured first with their SDL2's source and SDL2 (the cache keeps them).
-# build NAME COMMAND...: runs COMMAND in the copy, in that time zone and umask, in the
-# background, its output in NAME.log.
-builds=()
-build() {
-    local name=$1
-    shift
-    (cd "$copy" && umask "$other_umask" && TZ=$zone "$@") >"$E2E_TMP/$name.log" 2>&1 &
-    builds+=("$name:$!")
+# folders are configured first with their SDL2's source and SDL2 (the cache keeps them). Each
+# file of the copy takes the other umask, as a checkout made with it would. What they were
+# made of is written last: a build stopped midway leaves nothing that counts as built.
+build_again() {
+    echo "Building the packages again in the time zone $zone, umask $other_umask"
+    rm -rf "$another"
+    mkdir -p "$copy"
+    (umask "$other_umask" && tar -C "$copy" --no-same-permissions -xf - &&
+        cp -R "$sdl2_source" "$another/sdl2-source") <"$sources"
+    local builds=() failed=() entry
+    # build NAME COMMAND...: runs COMMAND in the copy, in that time zone and umask, in the
+    # background, its output in NAME.log.
+    build() {
+        local name=$1
+        shift
+        (cd "$copy" && umask "$other_umask" && TZ=$zone "$@") >"$another/$name.log" 2>&1 &
+        builds+=("$name:$!")
+    }
+    build deb bash scripts/package.sh deb
+    build windows bash -c 'cmake --preset windows -DLIFE_TESTS=OFF -DLIFE_SDL2_SOURCE="$1" &&
+        bash scripts/package.sh windows' - "$another/sdl2-source"
+    build web bash -c 'cmake --preset web -DLIFE_TESTS=OFF -DLIFE_SDL2_FROM="$1" &&
+        bash scripts/package.sh web' - "$web_sdl2"
+    build debug bash -c 'cmake --preset program -B "$1" -DCMAKE_BUILD_TYPE=Debug &&
+        cmake --build "$1" --target life' - "$debug_build"
+    for entry in "${builds[@]}"; do
+        wait "${entry#*:}" ||
+            failed+=("${entry%%:*}" "$(tail -n 40 "$another/${entry%%:*}.log")")
+    done
+    ((${#failed[@]} == 0)) || e2e_fail "building again failed:" "${failed[@]}"
+    echo "$made_of" >"$another/made-of"
 }
-build deb bash scripts/package.sh deb
-build windows bash -c 'cmake --preset windows -DLIFE_TESTS=OFF -DLIFE_SDL2_SOURCE="$1" &&
-    bash scripts/package.sh windows' - "$another/sdl2-source"
-build web bash -c 'cmake --preset web -DLIFE_TESTS=OFF -DLIFE_SDL2_FROM="$1" &&
-    bash scripts/package.sh web' - "$web_sdl2"
-debug_build=$another/out-of-tree/debug
-build debug bash -c 'cmake --preset program -B "$1" -DCMAKE_BUILD_TYPE=Debug &&
-    cmake --build "$1" --target life' - "$debug_build"
-failed=()
-for entry in "${builds[@]}"; do
-    wait "${entry#*:}" || failed+=("${entry%%:*}" "$(tail -n 40 "$E2E_TMP/${entry%%:*}.log")")
+
+if [[ ${1-} == --build || $(cat "$another/made-of" 2>/dev/null) != "$made_of" ]]; then
+    build_again
+else
+    echo "build-again/ holds the packages built again from these sources"
+fi
+[[ ${1-} != --build ]] || exit 0
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build-package/CMakeCache.txt" \
+    2>/dev/null) || true
+[[ -n $version ]] || e2e_fail "no version: run scripts/package.sh first"
+deb=life_${version}_amd64.deb
+windows_zip=life-${version}-windows-x64.zip
+web_zip=life-${version}-web.zip
+for package in "$deb" "$windows_zip" "$web_zip"; do
+    [[ -f $root/dist/$package ]] || e2e_fail "no dist/$package: run scripts/package.sh first"
 done
-((${#failed[@]} == 0)) || e2e_fail "building again failed:" "${failed[@]}"
 
 # unpack PACKAGE FOLDER: the package's files, as users get them, in FOLDER.
 unpack() {

@@ -16,8 +16,11 @@ import checks
 import layout
 import picture
 from checks import poll
+from script_thread import browser_processes, script_thread
 
-# Generations a second that the page makes at the first delay, at least: a floor with room.
+# Generations a second that the page makes at the first delay, at least: a floor with room,
+# measured with the browser at real-time priority and counted against the time the machine
+# gave the page's thread (checks.realtime, checks.pace).
 MINIMUM_RATE = 10
 # The delay between loop turns, in milliseconds: the plus and minus keys change it by a step,
 # down to the shortest, up to the longest (from the shortest, ten steps up).
@@ -127,10 +130,18 @@ class PageTest(unittest.TestCase):
         print(f"{what}: the board stays")
         return board
 
-    def rate(self, what, seconds=1.5, pictures=3):
-        """Generations a second of the running board, by the model's step (checks.pace)."""
+    def rate(self, what, seconds=1.5, pictures=3, given=False):
+        """Generations a second of the running board, by the model's step (checks.pace); with
+        `given`, for a floor that load alone cannot break: the browser at real-time priority
+        meanwhile, and a second of the time the page's thread was given."""
         time.sleep(0.5)
-        rate = checks.pace(self.page, NUMBERS, seconds, pictures, LIMIT)
+        if not given:
+            rate = checks.pace(self.page, NUMBERS, seconds, pictures, LIMIT)
+        else:
+            thread = script_thread(self.page)
+            with checks.realtime(browser_processes()) as raised:
+                print(f"the browser at real-time priority: {'yes' if raised else 'no'}")
+                rate = checks.pace(self.page, NUMBERS, seconds, pictures, LIMIT, thread)
         print(f"{what}: {rate:.1f} generations a second")
         return rate
 
@@ -325,9 +336,10 @@ class PageTest(unittest.TestCase):
         Faster button (10 times) back to the shortest; then = (11 times, the key of + on a US
         keyboard) to the longest, the keypad's - (10 times) to the shortest and the keypad's +
         (11 times) to the longest. Each shows as a pace that the delay a step nearer the first
-        could not give. The canvas is kept small: SwiftShader draws every
-        pixel on the processor, and at the shortest delay the frames of a large canvas, not the
-        delay, would set the pace on a busy machine."""
+        could not give: the faster ones measured as the floors of test_pace are, the slower ones
+        against the plain time. The canvas is kept small: SwiftShader draws every pixel on the
+        processor, and at the shortest delay the frames of a large canvas, not the delay, would
+        set the pace on a busy machine."""
         page = self.page
         page.resize_viewport(800, 480)
         page.open()
@@ -342,23 +354,24 @@ class PageTest(unittest.TestCase):
         # Faster than a delay of a step below the first allows.
         fast = 1000 / (first - DELAY_STEP)
         page.press("-----")
-        self.assertGreater(self.rate("after - 5 times"), fast, "after - 5 times")
+        self.assertGreater(self.rate("after - 5 times", given=True), fast, "after - 5 times")
         for _ in range(11):
             page.click_button("Slower (+)")
         self.assertLess(self.rate("after Slower 11 times", 3, 2),
                         1000 / (LONGEST_DELAY - DELAY_STEP), "after Slower 11 times")
         for _ in range(10):
             page.click_button("Faster (\u2212)")
-        self.assertGreater(self.rate("after Faster 10 times"), fast, "after Faster 10 times")
+        self.assertGreater(self.rate("after Faster 10 times", given=True), fast,
+                           "after Faster 10 times")
         for keys, name, slower in (("=" * 11, "= 11 times", True),
                                    (browser.KEYPAD_MINUS * 10, "keypad - 10 times", False),
                                    (browser.KEYPAD_PLUS * 11, "keypad + 11 times", True)):
             page.press(keys)
-            rate = self.rate(f"after {name}", 3, 2) if slower else self.rate(f"after {name}")
             if slower:
-                self.assertLess(rate, 1000 / (LONGEST_DELAY - DELAY_STEP), f"after {name}")
+                self.assertLess(self.rate(f"after {name}", 3, 2),
+                                1000 / (LONGEST_DELAY - DELAY_STEP), f"after {name}")
             else:
-                self.assertGreater(rate, fast, f"after {name}")
+                self.assertGreater(self.rate(f"after {name}", given=True), fast, f"after {name}")
 
     @browser.alike_in_every_engine(
         "the loop's pace is the program's delay, kept by the same timer (setTimeout) in "
@@ -366,17 +379,18 @@ class PageTest(unittest.TestCase):
         "drawing on a shared machine")
     def test_pace(self):
         """A random board running at the first delay makes at least MINIMUM_RATE generations a
-        second, on the session's full-size canvas; at the shortest delay (the minus key 5
+        second of the time the page's thread was given, the browser at real-time priority
+        meanwhile, on the session's full-size canvas; at the shortest delay (the minus key 5
         times) it runs faster still. Both are printed: they are the page's pace."""
         page = self.page
         page.open()
         page.press("r")
         self.expect_random_board("after r")
         page.press(" ")
-        first = self.rate(f"at the first delay, {NUMBERS.first_delay} ms", 3, 3)
+        first = self.rate(f"at the first delay, {NUMBERS.first_delay} ms", 3, 3, given=True)
         self.assertGreaterEqual(first, MINIMUM_RATE, "generations a second at the first delay")
         page.press("-----")
-        shortest = self.rate(f"at the shortest delay, {SHORTEST_DELAY} ms", 3, 3)
+        shortest = self.rate(f"at the shortest delay, {SHORTEST_DELAY} ms", 3, 3, given=True)
         self.assertGreater(shortest, first, "generations a second at the shortest delay")
 
     def test_quit(self):

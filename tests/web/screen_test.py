@@ -24,6 +24,7 @@ import checks
 import layout
 import picture
 from checks import poll
+from script_thread import browser_processes, script_thread
 
 # The least size of a button for a finger, in page pixels.
 FINGER = 44
@@ -340,14 +341,18 @@ class AtRatio3(ScreenChecks, unittest.TestCase):
 
     def test_pace_on_phone(self):
         """A random board running at the first delay on a phone at a ratio of 3 makes at least
-        MINIMUM_RATE generations a second; printed, as the page's pace there."""
+        MINIMUM_RATE generations a second of the time the page's thread was given, the browser
+        at real-time priority meanwhile (as page_test's floors); printed, as the page's pace
+        there."""
         page = self.page
         self.open_on(self.phone)
         page.press("r")
         self.expect_random_board("a random board on the phone")
         page.press(" ")
         time.sleep(0.5)
-        rate = checks.pace(page, NUMBERS, 3, 3, LIMIT)
+        thread = script_thread(page)
+        with checks.realtime(browser_processes()):
+            rate = checks.pace(page, NUMBERS, 3, 3, LIMIT, thread)
         print(f"on a phone at a ratio of 3, canvas {page.canvas_size()}: {rate:.1f} generations "
               f"a second at the first delay")
         self.assertGreaterEqual(rate, MINIMUM_RATE, "generations a second at the first delay")

@@ -15,11 +15,11 @@ cd "$foreign"
 e2e_start_xvfb
 windows_start_wine
 
-e2e_start_program wine "$foreign/life.exe"
+windows_start_program "$foreign/life.exe"
 e2e_find_window
 echo "SDL2.dll loads from $(basename "$foreign")\\3rd\\lib\\win32: the window shows"
 e2e_close_window "$E2E_WINDOW"
-e2e_wait_exit 30
+e2e_wait_exit 120
 e2e_expect_eq "exit status after WM_DELETE_WINDOW" 0 "$E2E_STATUS"
 [[ ! -s $E2E_ERR ]] || e2e_fail "standard error is not empty:" "$(windows_show_report)"
 echo "WM_DELETE_WINDOW: exit status 0, nothing on standard error"

@@ -6,11 +6,15 @@ Wine draws with OpenGL), read back from the screen and checked against the pictu
 - the pace: the random board running at the first delay advances at least 10 generations a
   second. Two pictures taken seconds apart are decoded into boards, and the first is stepped
   forward with the model's own step until it equals the second; the generations counted are
-  divided by the longest time that can have passed between them.
+  divided by the longest time that can have passed between them. Load on the machine alone
+  must not pull the pace below the floor: the program, Wine's server and the X server run at
+  real-time priority meanwhile (checks.realtime), and the time the program's loop thread (its
+  main thread, which shows the window) still waited for a processor is left out (checks.pace).
 
 Usage: session.sh --windows LIFE_EXE SDL2_DLL frame_test.py (which appends the program)
 """
 
+import os
 import time
 
 import checks
@@ -19,6 +23,23 @@ import picture
 from checks import Failure, expect_eq, poll
 
 MINIMUM_RATE = 10
+
+
+def wine_and_x():
+    """The ids of the processes that make the program's frames: every process of this Wine
+    prefix (the program, Wine's server and services), and the X server of the session."""
+    prefix = ("WINEPREFIX=%s" % os.environ["WINEPREFIX"]).encode()
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % name, "rb") as environ:
+                if prefix in environ.read().split(b"\0"):
+                    found.append(int(name))
+        except OSError:
+            continue
+    return found + checks.x_server()
 
 
 def check(session, _options):
@@ -49,14 +70,18 @@ def check(session, _options):
     # Running at the first delay: three intervals of 4 s.
     window.keys("space")
     time.sleep(1)
-    rate = checks.pace(window, numbers, 4, 4)
+    pid = window.process()
+    with checks.realtime(wine_and_x()) as raised:
+        print("the program, Wine and the X server at real-time priority: %s"
+              % ("yes" if raised else "no, it cannot be had here"))
+        rate = checks.pace(window, numbers, 4, 4, thread=(pid, pid))
     if rate < MINIMUM_RATE:
         raise Failure("generations a second on the default renderer at the first delay of %d ms"
                       % numbers.first_delay, "  expected: at least %d" % MINIMUM_RATE,
                       "  actual:   %.2f" % rate)
 
     window.keys("q")
-    expect_eq("exit status after q", 0, program.wait(60))
+    expect_eq("exit status after q", 0, program.wait(120))
     expect_eq("standard error", "", program.error())
     print("frame test passed: pixel-exact frames and %.2f generations a second" % rate)
 

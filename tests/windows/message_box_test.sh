@@ -23,11 +23,11 @@ e2e_start_xvfb
 windows_start_wine
 
 for target in closed /dev/full; do
-    E2E_ERR_TO=$target e2e_start_program wine "$alone/life.exe"
+    E2E_ERR_TO=$target windows_start_program "$alone/life.exe"
     e2e_find_window "sdl::LibraryLoadError"
     echo "standard error $target: message box \"sdl::LibraryLoadError\" shows"
     e2e_close_window "$E2E_WINDOW"
-    e2e_wait_exit 30
+    e2e_wait_exit 120
     e2e_expect_eq "exit status after the message box (standard error $target)" 1 "$E2E_STATUS"
 done
 echo "message box test passed"

@@ -30,7 +30,7 @@ def check(session, _options):
     print("the drawn cell shows, and nothing else")
 
     window.keys("q")
-    expect_eq("exit status after q", 0, program.wait(30))
+    expect_eq("exit status after q", 0, program.wait(120))
     expect_eq("standard error", "", program.error())
     print("window test passed")
 

@@ -53,6 +53,23 @@ windows_folder() {
     fi
 }
 
+# windows_path FILE: the name of FILE on Wine's drive Z:, which is the Unix root folder.
+windows_path() {
+    local path=${1//\//\\}
+    printf 'Z:%s\n' "$path"
+}
+
+# windows_start_program LIFE_EXE: starts the program as e2e_start_program does, through Wine's
+# start.exe (/exec), which starts it as a Windows parent does, with its standard handles, waits
+# for it and ends with its exit code. Started straight from Unix, the exit status would be
+# that of Wine's Unix process instead, which Wine's server kills (SIGKILL) when it is still
+# there half a second after the program's last thread has ended: on a loaded machine a clean
+# exit after a window, whose Unix process still waits for its other threads to finish, then
+# ends with 137 (seen under strace: the server's kill came while the main thread joined one).
+windows_start_program() {
+    e2e_start_program wine start /exec "$(windows_path "$1")"
+}
+
 # windows_run SECONDS [VAR=VALUE...] COMMAND...: runs COMMAND, with those settings added to its
 # environment, to its end, and fails if it takes longer than SECONDS; sets E2E_STATUS.
 windows_run() {

@@ -56,11 +56,11 @@ mkdir -p "$E2E_TMP/elsewhere"
 cd "$E2E_TMP/elsewhere"
 e2e_start_xvfb
 windows_start_wine
-e2e_start_program wine "$folder/life.exe"
+windows_start_program "$folder/life.exe"
 e2e_find_window
 echo "the window shows"
 e2e_keys q
-e2e_wait_exit 30
+e2e_wait_exit 120
 e2e_expect_eq "exit status after q" 0 "$E2E_STATUS"
 [[ ! -s $E2E_ERR ]] || e2e_fail "standard error is not empty:" "$(windows_show_report)"
 echo "zip test passed"
