@@ -332,6 +332,9 @@ class AtRatio3(ScreenChecks, unittest.TestCase):
                           picture.board_of(NUMBERS, kept + [(5, 5)]))
         self.assertEqual(self.scroll(), (0, 0, 1), "a finger on the board scrolled or zoomed")
 
+        # The page reloaded from the server, as the site's service worker would give it with
+        # the scripts of the first load.
+        page.forget_site()
         page.open(before_start=ERASE_RESTORED)
         self.assertEqual((page.script("return document.querySelector('#erase input').checked;"),
                           page.style("#erase", "background-color")),
