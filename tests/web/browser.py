@@ -1,72 +1,71 @@
 """The page in a real browser, for the browser tests: the site served on 127.0.0.1 by a server of
-the test's own, opened in headless Chromium driven through Selenium (and, for what WebDriver
-cannot do, the Chrome DevTools Protocol), and the user's part: keys, buttons, mouse and finger
-drags, the window's size, and the canvas's picture.
+the test's own, opened in one of three browser engines, and the user's part: keys, buttons,
+mouse and finger drags, the window's size and the screen's, and the canvas's picture.
+
+A `Page` is the same to every check whatever the engine; each engine's module gives it a
+backend: chromium.py (Selenium and the DevTools Protocol), firefox.py (WebDriver BiDi) and
+webkit.py (Selenium and WebKitWebDriver, with X's own mouse). What an engine cannot do, its page
+says in `cannot`, by name, with the reason: the check skips.
 
 Positions on the canvas are its own pixels, (0, 0) at its top-left corner: the page keeps one
-canvas pixel to one device pixel of the screen. A browser starts with the device scale factor
-of a screen (1, or a phone's 3, ...), which Chromium then lays pages out at exactly as on such a
-screen; `emulate_screen` gives it a phone's or a tablet's viewport and touch, and `zoom` zooms
-the page as its user does with Ctrl and +, which multiplies the device pixel ratio. (Chromium's
-emulation of a device scale factor is no such screen: it lays the page out in page pixels and
-scales the picture, and its ResizeObserver counts page pixels as device pixels.) A page is a
-window to the shared checks of ../e2e/ (checks.py): its `grab` gives the canvas's picture, in
-device pixels, as the picture model (picture.py) takes it.
+canvas pixel to one device pixel of the screen. `emulate_screen` puts the page on a screen of a
+ratio (1, or a phone's 3, ...), with a phone's or a tablet's viewport and touch, as each engine
+can: Chromium started anew on a screen of that scale factor (its emulation of one lays the page
+out in page pixels and scales the picture, and its ResizeObserver counts page pixels as device
+pixels), Firefox started anew at that scale (layout.css.devPixelsPerPx: BiDi's setViewport
+gives the ratio, but then its ResizeObserver counts page pixels as device pixels), WebKitGTK
+started anew at GTK's scale. `zoom` zooms the page as its user does, which multiplies the device
+pixel ratio. A page is a window to the shared
+checks of ../e2e/ (checks.py): its `grab` gives the canvas's picture, in device pixels, as the
+picture model (picture.py) takes it.
 
-    with browser.session(site_folder, numbers.window_title) as page:
+    with browser.launch("firefox", numbers.window_title) as page, browser.served(site) as at:
+        page.site = at
         page.open()
         page.press("r")
         shot = page.grab()                  # rows of (red, green, blue), numpy uint8
 """
 
-import base64
 import contextlib
 import functools
 import http.server
+import importlib
 import io
 import os
-import shutil
 import struct
-import tempfile
+import subprocess
 import threading
 import time
+import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
+import numpy
+import Xlib.display
+import Xlib.X
 
-import picture
-
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
-
-# The mouse buttons by name, as the DevTools Protocol names them, with their bits in `buttons`.
-MOUSE_BUTTONS = {"left": 1, "right": 2, "middle": 4}
+# The engines, each with the Debian packages that bring its browser and its driver.
+ENGINES = {"chromium": ("chromium", "chromium-driver"),
+           "firefox": ("firefox-esr",),
+           "webkit": ("libwebkit2gtk-4.1-0", "webkit2gtk-driver")}
 
 # The viewport a session starts with: the page then has a canvas of 1264 x 852 pixels.
 VIEWPORT = (1600, 900)
 
+# The longest a script of the checks' may take in the page, such as one waiting for the
+# browser's next frame: a browser on a busy machine can take long to draw.
+SCRIPT_TIMEOUT = 120
+
 # Chromium's zoom levels, which Ctrl and + and Ctrl and - step through.
 ZOOM_LEVELS = (0.25, 1 / 3, 0.5, 2 / 3, 0.75, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3, 4, 5)
-# The keys that zoom, as the DevTools Protocol names them: key, code, virtual key code.
-ZOOM_KEYS = {"in": ("=", "Equal", 187), "out": ("-", "Minus", 189), "reset": ("0", "Digit0", 48)}
 
+# Keys without a character of their own, as WebDriver names them.
+TAB = "\ue004"
+ENTER = "\ue007"
+KEYPAD_PLUS = "\ue025"
+KEYPAD_MINUS = "\ue027"
 
-def single(value):
-    """`value` in single precision, as browsers give the device pixel ratio."""
-    return struct.unpack("f", struct.pack("f", value))[0]
-
-# One move of the finger that is down (window.lifeTestPointer) to the last of the page's points
-# `arguments[0]`, holding a move to each of them, as the browser merges the moves of a frame.
-MERGED_MOVES = """
-const canvas = document.getElementById('canvas');
-const move = ([x, y], coalescedEvents = []) => new PointerEvent('pointermove', {
-  pointerId: window.lifeTestPointer, pointerType: 'touch', isPrimary: true, buttons: 1,
-  clientX: x, clientY: y, bubbles: true, cancelable: true, coalescedEvents});
-const points = arguments[0];
-canvas.dispatchEvent(move(points[points.length - 1], points.map((point) => move(point))));
-"""
+# The mouse buttons by name, with their numbers in a mouse event's `button` and their bits in
+# its `buttons`.
+MOUSE_BUTTONS = {"left": (0, 1), "middle": (1, 4), "right": (2, 2)}
 
 # Counts the frames the page draws: SDL's renderer clears the canvas once for each with WebGL,
 # and without it puts each frame's picture on a 2-D canvas; the program draws one frame each
@@ -90,120 +89,261 @@ CanvasRenderingContext2D.prototype.putImageData = function (...rest) {
 """
 
 
+def single(value):
+    """`value` in single precision, as browsers give the device pixel ratio."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+# One move of the finger that is down (window.lifeTestPointer) to the last of the page's points
+# `arguments[0]`, holding a move to each of them, as the browser merges the moves of a frame.
+MERGED_MOVES = """
+const canvas = document.getElementById('canvas');
+const move = ([x, y], coalescedEvents = []) => new PointerEvent('pointermove', {
+  pointerId: window.lifeTestPointer, pointerType: 'touch', isPrimary: true, buttons: 1,
+  clientX: x, clientY: y, bubbles: true, cancelable: true, coalescedEvents});
+const points = arguments[0];
+canvas.dispatchEvent(move(points[points.length - 1], points.map((point) => move(point))));
+"""
+
+
+class Unable(Exception):
+    """What an engine cannot do here, and why: a check that needs it is skipped by its name."""
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves files with the types browsers insist on (application/wasm above all), silently."""
+    """Serves files with the types browsers insist on (application/wasm above all), silently,
+    and the page with the check's scripts put first in it (`Site.scripts`), to run before any of
+    the page's own: every engine runs them so, whatever its driver can do."""
 
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".html": "text/html", ".png": "image/png",
                       ".webmanifest": "application/manifest+json"}
+    site = None
+
+    def send_head(self):
+        if not self.path.split("?")[0].endswith("/index.html"):
+            return super().send_head()
+        try:
+            with open(self.translate_path(self.path), "rb") as file:
+                text = file.read()
+        except OSError:
+            self.send_error(404, "File not found")
+            return None
+        scripts = "".join(f"<script>{script}</script>" for script in self.site.scripts)
+        text = text.replace(b"<head>", b"<head>" + scripts.encode(), 1)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(text)))
+        self.send_header("Cache-Control", "no-cache")
+        self.end_headers()
+        return io.BytesIO(text)
 
     def log_message(self, format, *args):
         pass
 
 
+class Site:
+    """A site served: its page's address, and the scripts put first in the page."""
+
+    def __init__(self, address):
+        self.address = address
+        self.scripts = []
+
+    @property
+    def origin(self):
+        return self.address.rsplit("/", 1)[0]
+
+
+# The ports served on so far: each site gets one of its own, and with it an origin whose
+# service worker and caches no earlier site left behind.
+PORTS = set()
+
+
 @contextlib.contextmanager
 def served(folder, handler_class=None):
-    """Serves `folder` on 127.0.0.1 at a free port; yields the address of its index.
+    """Serves `folder` on 127.0.0.1 at a free port not served on before; yields the Site.
     `handler_class`, a subclass of QuietHandler, serves it in a way of the test's own."""
-    handler = functools.partial(handler_class or QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    handler_type = type("Handler", (handler_class or QuietHandler,), {})
+    while True:
+        server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(handler_type, directory=folder))
+        if server.server_port not in PORTS:
+            break
+        server.server_close()
+    PORTS.add(server.server_port)
+    handler_type.site = Site(f"http://127.0.0.1:{server.server_port}/index.html")
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
-        yield f"http://127.0.0.1:{server.server_port}/index.html"
+        yield handler_type.site
     finally:
         server.shutdown()
         server.server_close()
         thread.join()
 
 
+def launch(engine, window_title):
+    """A context giving a Page in a browser of `engine` ("chromium", "firefox" or "webkit"),
+    started for it and ended after, whose program names its window `window_title`."""
+    return importlib.import_module(engine).launch(window_title)
+
+
+def versions(engine):
+    """The Debian packages of `engine`'s browser and driver, with their versions."""
+    packages = ENGINES[engine]
+    listed = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\n", *packages],
+                            capture_output=True, text=True, check=True).stdout
+    return ", ".join(listed.split("\n")[:len(packages)])
+
+
 @contextlib.contextmanager
-def chromium(scale_factor=1, window=VIEWPORT):
-    """Headless Chromium with WebGL on SwiftShader, in a profile of its own, through Selenium, on
-    a screen of `scale_factor` device pixels to each page pixel at 100 %, in a window of
-    `window` page pixels: SwiftShader draws all its device pixels, on the processor."""
-    profile = tempfile.mkdtemp(prefix="life-chromium-")
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for argument in ("--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--no-first-run", "--disable-dev-shm-usage",
-                     f"--force-device-scale-factor={scale_factor}", "--force-color-profile=srgb",
-                     "--hide-scrollbars", f"--user-data-dir={profile}",
-                     f"--window-size={window[0]},{window[1]}"):
-        options.add_argument(argument)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    # The browser's console, for the report of a failed check.
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-    # A script that waits for the browser's frames (next_browser_frame) may wait long on a
-    # loaded machine, where SwiftShader draws every frame on a busy processor, and a busy
-    # machine can keep the page's thread from a script while the page loads and compiles the
-    # program: 30 s by default.
-    driver.set_script_timeout(120)
+def x_display(width, height):
+    """An X server of its own (Xvfb) for a browser with a window, on a display it chose itself;
+    yields the display's name, such as ":3"."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                               f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+                              pass_fds=[write], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write)
     try:
-        yield driver
+        with os.fdopen(read) as chosen:
+            number = chosen.readline().strip()
+        if not number:
+            raise RuntimeError(f"Xvfb did not start (status {server.wait()})")
+        yield f":{number}"
     finally:
-        driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
+        server.terminate()
+        server.wait()
 
 
-@contextlib.contextmanager
-def session(site, window_title, scale_factor=1, window=None):
-    """A Page on the site in the folder `site`, served and opened in a browser of its own on a
-    screen of `scale_factor` (see chromium), whose program names its window `window_title`:
-    with a viewport of VIEWPORT, or in a window of `window` page pixels where given, whose
-    viewport the checks then set by emulate_screen (a window is whole device pixels, which at
-    some scale factors cannot make every size)."""
-    with served(site) as address, chromium(scale_factor, window or VIEWPORT) as driver:
-        page = Page(driver, address, window_title, scale_factor)
-        if not window:
-            page.resize_viewport(*VIEWPORT)
-        yield page
+def x_screen_picture(display, left, top, width, height):
+    """The picture of a box of the X screen of `display`, in its pixels, as a numpy array of
+    rows of (red, green, blue) bytes."""
+    screen = Xlib.display.Display(display)
+    try:
+        image = screen.screen().root.get_image(left, top, width, height, Xlib.X.ZPixmap,
+                                               0xFFFFFFFF)
+    finally:
+        screen.close()
+    # Blue, green, red and a spare byte per pixel, as a 24-bit X server keeps them.
+    pixels = numpy.frombuffer(image.data, numpy.uint8).reshape(height, width, 4)
+    return numpy.ascontiguousarray(pixels[:, :, 2::-1])
+
+
+def needs(*abilities):
+    """Marks a check that needs the engine to be able to do each of `abilities` (names as
+    `Page.cannot` takes them): where it cannot, the check is skipped with the reason."""
+    def mark(check):
+        @functools.wraps(check)
+        def checked(self, *arguments, **options):
+            for ability in abilities:
+                reason = self.page.cannot(ability)
+                if reason:
+                    raise unittest.SkipTest(f"{self.page.engine} cannot {ability}: {reason}")
+            return check(self, *arguments, **options)
+        return checked
+    return mark
+
+
+# The engine that runs the checks whose outcome is the page's or the program's own arithmetic,
+# alike in every engine: the others skip them, by name, with the reason.
+SWEEPING_ENGINE = "chromium"
+
+
+def alike_in_every_engine(reason):
+    """Marks a check whose outcome no engine changes, `reason` saying why: it runs in
+    SWEEPING_ENGINE, and the other engines skip it with the reason, before its set-up
+    (`expect_to_run`)."""
+    def mark(check):
+        check.alike_in_every_engine = reason
+        return check
+    return mark
+
+
+def expect_to_run(test):
+    """Skips the check of `test`, a TestCase with a `page`, where this engine leaves it to
+    SWEEPING_ENGINE (`alike_in_every_engine`): its set-up calls this first, as setting up can
+    take a browser started anew."""
+    reason = getattr(getattr(test, test._testMethodName), "alike_in_every_engine", None)
+    if reason:
+        test.page.expect_sweeping(reason)
 
 
 class Page:
-    """The page of one session: opening it (which starts the program), and the user's part."""
+    """The page of one browser, whatever its engine: opening it (which starts the program), and
+    the user's part. `site` is the Site it opens. An engine's page gives the methods marked as
+    its own below."""
 
-    def __init__(self, driver, address, window_title, scale_factor=1):
-        self.driver = driver
-        self.address = address
+    engine = None
+    # What the engine cannot do here: ability → reason.
+    CANNOT = {}
+
+    def __init__(self, window_title):
         self.window_title = window_title
-        self.scale_factor = scale_factor
-        self._scripts = []
+        # The device pixel ratio of the page's screen at a zoom of 100 %.
+        self.scale_factor = 1
+        self.site = None
+        self.opened = 0
         self._held = None
 
+    def cannot(self, ability):
+        """Why the engine cannot do `ability` here, or None where it can."""
+        return self.CANNOT.get(ability)
+
+    def cannot_emulate(self, ratio, touch):
+        """Why the engine cannot show the page on a screen of `ratio`, a touch screen for
+        `touch`, or None where it can."""
+        return None
+
+    def expect_sweeping(self, reason):
+        """Skips the check under way, with `reason`, unless this is SWEEPING_ENGINE's page."""
+        if self.engine != SWEEPING_ENGINE:
+            raise unittest.SkipTest(f"{self.engine} leaves it to {SWEEPING_ENGINE}: {reason}")
+
+    def expect_able(self, ability):
+        reason = self.cannot(ability)
+        if reason:
+            raise Unable(f"{self.engine} cannot {ability}: {reason}")
+
     # --- Opening and waiting ----------------------------------------------------------------
+
+    @property
+    def address(self):
+        return self.site.address
 
     def open(self, before_start=None, timeout=60):
         """Loads the page afresh, which starts the program, and waits until its window exists
         and it has drawn two frames. `before_start`, a script, runs in the page before any of
         the page's own."""
-        self.remove_scripts()
-        self._scripts = [self.cdp("Page.addScriptToEvaluateOnNewDocument",
-                                  source=script)["identifier"]
-                         for script in (FRAME_COUNTER, before_start) if script]
-        self.driver.get(self.address)
+        self.opened += 1
+        self.site.scripts = [f"window.lifeTestOpened = {self.opened};", FRAME_COUNTER,
+                             *self.page_scripts(), *([before_start] if before_start else [])]
+        self.navigate(self.address)
         self.wait_until(lambda: self.state() != "loading", timeout, "the program to start")
+        # The site's service worker serves the page as it kept it, with the scripts of an
+        # earlier open: `before_start` would not run.
+        if before_start and self.script("return window.lifeTestOpened") != self.opened:
+            raise RuntimeError("the page came from the service worker's cache, without the "
+                               "script to run before the program: serve the site anew")
         if self.state() == "running":
             # SDL names the page after the program's window once it has made it.
-            self.wait_until(lambda: self.driver.title == self.window_title
+            self.wait_until(lambda: self.title() == self.window_title
                             or self.state() != "running", timeout, "the program's window")
         if self.state() == "running":
             self.wait_for_frames(2, timeout)
 
-    def remove_scripts(self):
-        """Takes the scripts that open() put into the page out of the browser, which would
-        otherwise run them in every page it opens after."""
-        for identifier in self._scripts:
-            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
-        self._scripts = []
+    def page_scripts(self):
+        """Scripts of the engine's own to run first in every page it opens."""
+        return []
 
     def state(self):
         """The page's state: "loading", "running" (the program is), or "ended"."""
-        return self.script("return document.body.dataset.state")
+        return self.script("return document.body ? document.body.dataset.state : 'loading'")
+
+    def title(self):
+        return self.script("return document.title")
 
     def frames(self):
         """How many frames the program has drawn since the page was opened."""
@@ -225,7 +365,7 @@ class Page:
         deadline = time.monotonic() + timeout
         while not condition():
             if time.monotonic() > deadline:
-                raise TimeoutError(f"waited {timeout} s for {what}; page state "
+                raise TimeoutError(f"waited {timeout} s for {what} in {self.engine}; page state "
                                    f"{self.state()!r}; console:\n{self.console()}")
             time.sleep(0.05)
 
@@ -233,12 +373,57 @@ class Page:
         """What the page says once the program has ended, or None while it has not."""
         if self.state() != "ended":
             return None
-        return self.driver.find_element(By.ID, "end").text
+        return self.text("#end")
 
     def wait_for_end(self, timeout=30):
         """Waits until the program has ended; returns what the page says about it."""
         self.wait_until(lambda: self.state() == "ended", timeout, "the program to end")
         return self.end_message()
+
+    def forget_site(self):
+        """Unregisters the site's service worker and deletes its caches, from its page, so that
+        no later check finds them."""
+        self.script("""
+            return Promise.all([
+              navigator.serviceWorker.getRegistrations().then(
+                  (found) => Promise.all(found.map((registration) => registration.unregister()))),
+              caches.keys().then((names) => Promise.all(names.map((name) => caches.delete(name)))),
+            ]).then(() => null);""")
+
+    # --- The page's elements -------------------------------------------------------------------
+
+    def text(self, selector):
+        """The text that the first element matching `selector` shows, as the user reads it."""
+        return self.script("return document.querySelector(arguments[0]).innerText.trim();",
+                           selector)
+
+    def texts(self, selector):
+        """The texts of all elements matching `selector`."""
+        return self.script("return [...document.querySelectorAll(arguments[0])]"
+                           ".map((element) => element.innerText.trim());", selector)
+
+    def enabled(self, selector):
+        """Whether each element matching `selector` is enabled."""
+        return self.script("return [...document.querySelectorAll(arguments[0])]"
+                           ".map((element) => !element.disabled);", selector)
+
+    def shown(self, selector):
+        """Whether the first element matching `selector` is shown on the page."""
+        return self.script("const element = document.querySelector(arguments[0]);"
+                           "return element.checkVisibility() && element.getClientRects().length"
+                           " > 0;", selector)
+
+    def style(self, selector, name):
+        """A CSS property of the first element matching `selector`, as computed."""
+        return self.script("return getComputedStyle(document.querySelector(arguments[0]))"
+                           ".getPropertyValue(arguments[1]);", selector, name)
+
+    def centre_of(self, selector):
+        """The middle of the first element matching `selector`, in the viewport's pixels."""
+        return tuple(self.script("const r = document.querySelector(arguments[0])"
+                                 ".getBoundingClientRect();"
+                                 "return [r.left + r.width / 2, r.top + r.height / 2];",
+                                 selector))
 
     # --- The canvas ------------------------------------------------------------------------
 
@@ -262,16 +447,27 @@ class Page:
 
     def covered_pixels(self):
         """The device pixels the canvas covers on the screen, as the browser counts them (its
-        ResizeObserver's devicePixelContentBoxSize): (width, height)."""
-        return tuple(self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            const observer = new ResizeObserver((entries) => {
-              const size = entries[0].devicePixelContentBoxSize[0];
-              observer.disconnect();
-              done([size.inlineSize, size.blockSize]);
-            });
-            observer.observe(document.getElementById('canvas'),
-                             {box: 'device-pixel-content-box'});"""))
+        ResizeObserver's devicePixelContentBoxSize), or, in an engine that does not count them
+        (WebKit), as the browser puts the box's edges on the device pixels nearest them:
+        (width, height)."""
+        return tuple(self.script("""
+            const canvas = document.getElementById('canvas');
+            return new Promise((done) => {
+              const observer = new ResizeObserver((entries) => {
+                observer.disconnect();
+                const size = entries[0].devicePixelContentBoxSize?.[0];
+                const box = canvas.getBoundingClientRect();
+                const ratio = window.devicePixelRatio;
+                done(size ? [size.inlineSize, size.blockSize]
+                          : [Math.round(box.right * ratio) - Math.round(box.left * ratio),
+                             Math.round(box.bottom * ratio) - Math.round(box.top * ratio)]);
+              });
+              try {
+                observer.observe(canvas, {box: 'device-pixel-content-box'});
+              } catch (error) {
+                observer.observe(canvas);
+              }
+            });"""))
 
     def wait_for_canvas(self, timeout=30):
         """Waits until the program's drawing buffer is the device pixels the canvas covers, as
@@ -285,7 +481,7 @@ class Page:
         """The canvas as the page shows it, as a numpy array of rows of (red, green, blue)
         bytes. Where the canvas lies partly outside the viewport, the page is scrolled to show
         it whole first; a viewport smaller than the canvas cannot."""
-        left, top, width, height = self.script("""
+        left, top, width, height, scroll_x, scroll_y = self.script("""
             const canvas = document.getElementById('canvas');
             let box = canvas.getBoundingClientRect();
             if (box.left < 0 || box.top < 0 || box.right > window.innerWidth ||
@@ -294,7 +490,7 @@ class Page:
               box = canvas.getBoundingClientRect();
             }
             return [box.left + window.scrollX, box.top + window.scrollY, box.width,
-                    box.height];""")
+                    box.height, window.scrollX, window.scrollY];""")
         viewport = self.viewport_size()
         if width > viewport[0] or height > viewport[1]:
             raise ValueError(f"a canvas of {width} x {height} cannot be seen whole in a viewport "
@@ -302,17 +498,9 @@ class Page:
         # The picture comes in device pixels, which a picture of the page's pixels would blur:
         # the clip's edges are put on the device pixels nearest the canvas's, or the browser
         # would resample the screen to fit a clip that starts or ends within a device pixel.
-        # The clip is in the page's coordinates, the scrolled part included, in the screen's
-        # pixels at 100 % (device pixels over its scale factor) whatever the zoom.
         ratio = self.device_pixel_ratio()
-        device = [round(value * ratio) for value in (left, top, left + width, top + height)]
-        shot = self.cdp("Page.captureScreenshot", format="png", fromSurface=True,
-                        clip={"x": device[0] / self.scale_factor,
-                              "y": device[1] / self.scale_factor,
-                              "width": (device[2] - device[0]) / self.scale_factor,
-                              "height": (device[3] - device[1]) / self.scale_factor,
-                              "scale": 1})
-        taken = picture.read_png(io.BytesIO(base64.b64decode(shot["data"])))
+        device = tuple(round(value * ratio) for value in (left, top, left + width, top + height))
+        taken = self.screenshot(device, ratio, (scroll_x, scroll_y))
         expected = (device[3] - device[1], device[2] - device[0])
         if taken.shape[:2] != expected:
             raise ValueError(f"a screenshot of {taken.shape[1]} x {taken.shape[0]} pixels of a "
@@ -322,17 +510,19 @@ class Page:
 
     # --- Input -----------------------------------------------------------------------------
 
-    def press(self, keys):
-        """Types `keys` on the keyboard, one key press for each character."""
-        ActionChains(self.driver).send_keys(keys).perform()
-
     def click_button(self, label):
         """Clicks the button above the board whose label is `label`, such as "Slower (+)"."""
-        for button in self.driver.find_elements(By.CSS_SELECTOR, "#bar button"):
-            if button.text == label:
-                button.click()
-                return
-        raise LookupError(f"no button labelled {label!r}")
+        labels = self.texts("#bar button")
+        if label not in labels:
+            raise LookupError(f"no button labelled {label!r} among {labels}")
+        self.click(f"#bar button:nth-of-type({labels.index(label) + 1})")
+
+    def click(self, selector):
+        """Clicks the middle of the first element matching `selector` with the left button."""
+        position = self.centre_of(selector)
+        self.mouse_down(position, "left")
+        self.mouse_up(position, "left")
+        self.mouse_delivered()
 
     def drag(self, points, button="left"):
         """Presses the mouse `button` ("left", "right" or "middle") at the first of `points`
@@ -344,7 +534,8 @@ class Page:
     def hold(self, point, button="left"):
         """Presses the mouse `button` at `point` and keeps it held; release() lets it go."""
         self._held = (self._on_page(point), button)
-        self._press(*self._held)
+        self.mouse_down(*self._held)
+        self.mouse_delivered()
 
     def move_through(self, points):
         """Moves the held mouse button through `points` (canvas pixels). Each move is delivered
@@ -353,13 +544,13 @@ class Page:
         _, button = self._held
         for point in points:
             self._held = (self._on_page(point), button)
-            self._mouse("mouseMoved", self._held[0], button, MOUSE_BUTTONS[button])
-            self.next_browser_frame()
+            self.mouse_move(*self._held)
+            self.mouse_delivered()
 
     def release(self):
         """Lets the held mouse button go where it is."""
-        position, button = self._held
-        self._mouse("mouseReleased", position, button, 0, clickCount=1)
+        self.mouse_up(*self._held)
+        self.mouse_delivered()
 
     def touch_drag(self, points, merged=False):
         """Puts a finger on the first of `points` (canvas pixels), moves it through the others,
@@ -381,96 +572,35 @@ class Page:
 
     def touch_down(self, point):
         """Puts a finger on `point` (canvas pixels) and keeps it there; touch_up lifts it."""
-        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-        self._touch("touchStart", self._on_page(point))
+        self.finger("down", self._on_page(point))
         self.next_browser_frame()
 
     def touch_move_through(self, points):
         """Moves the finger that is down through `points`, each delivered before the next."""
         for point in points:
-            self._touch("touchMove", self._on_page(point))
+            self.finger("move", self._on_page(point))
             self.next_browser_frame()
 
     def touch_up(self):
-        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.finger("up", None)
         self.next_browser_frame()
 
-    def tap(self, element):
-        """Touches the middle of a page's `element` (a WebElement) with a finger and lifts it."""
-        box = self.script("const r = arguments[0].getBoundingClientRect();"
-                          "return [r.left + r.width / 2, r.top + r.height / 2];", element)
-        self._touch("touchStart", box)
-        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-        self.next_browser_frame()
-
-    def emulate_screen(self, width, height, touch):
-        """Makes the page's viewport `width` × `height` page pixels on the browser's screen, a
-        phone's or tablet's (a touch screen, a mobile browser) for `touch`; reload the page for
-        it to start so. end_emulation goes back to the desktop."""
-        # A scale factor of 0 keeps the screen's own.
-        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                 deviceScaleFactor=0, mobile=touch)
-        self.cdp("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
-        # A mobile browser lays out a document that does not say its viewport's width, such as
-        # the blank one before the page, 980 pixels wide.
-        self.wait_until(lambda: self.viewport_size() == (width, height)
-                        or not self.script("return document.querySelector("
-                                           "'meta[name=viewport]');"), 30,
-                        f"a viewport of {width} x {height}")
-        self.next_browser_frame()
-
-    def end_emulation(self):
-        self.cdp("Emulation.clearDeviceMetricsOverride")
-        self.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
-
-    def zoom(self, level):
-        """Zooms the page to `level` (one of ZOOM_LEVELS, 1 for 100 %) as its user does, with
-        Ctrl and 0, then Ctrl and + or Ctrl and - once for each level on the way, and waits
-        until the page has the ratio of that zoom. The keys go to the page, not the board:
-        the program takes = and - whatever Ctrl does. Chromium keeps a zoom for the site's
-        origin, in every page of it, until it is zoomed back to 1."""
-        focused = self.script("const had = document.activeElement;"
-                              "had.blur(); return had.id;")
-        steps = ZOOM_LEVELS.index(level) - ZOOM_LEVELS.index(1)
-        for name in ["reset"] + ["in" if steps > 0 else "out"] * abs(steps):
-            key, code, virtual = ZOOM_KEYS[name]
-            for kind in ("rawKeyDown", "keyUp"):
-                self.cdp("Input.dispatchKeyEvent", type=kind, modifiers=2, key=key, code=code,
-                         windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
-        ratio = single(self.scale_factor * level)
-        self.wait_until(lambda: abs(self.device_pixel_ratio() - ratio) < 1e-6, 30,
-                        f"a device pixel ratio of {ratio} at a zoom of {level}")
-        if focused == "canvas":
-            self.script("document.getElementById('canvas').focus({preventScroll: true});")
-        self.next_browser_frame()
-
-    def resize_viewport(self, width, height):
-        """Resizes the browser window so that the page gets `width` × `height` pixels, and
-        waits until the page has taken the new size."""
-        outer = self.script("return [window.outerWidth - window.innerWidth,"
-                            " window.outerHeight - window.innerHeight];")
-        self.driver.set_window_size(width + outer[0], height + outer[1])
-        self.wait_until(lambda: self.viewport_size() == (width, height), 30,
-                        f"a viewport of {width} x {height}")
+    def tap(self, selector):
+        """Touches the middle of the first element matching `selector` with a finger and lifts
+        it."""
+        self.finger("down", self.centre_of(selector))
+        self.finger("up", None)
         self.next_browser_frame()
 
     def next_browser_frame(self):
         """Waits until the browser has drawn a frame, and with it delivered the input so far."""
-        self.driver.execute_async_script(
-            "const done = arguments[0];"
-            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+        self.script("return new Promise((done) => "
+                    "requestAnimationFrame(() => requestAnimationFrame(() => done(null))));")
 
-    # --- Plumbing --------------------------------------------------------------------------
-
-    def cdp(self, command, **parameters):
-        return self.driver.execute_cdp_cmd(command, parameters)
-
-    def script(self, source, *arguments):
-        return self.driver.execute_script(source, *arguments)
-
-    def console(self):
-        """The browser's console since it was last read, one message a line."""
-        return "\n".join(entry["message"] for entry in self.driver.get_log("browser"))
+    def mouse_delivered(self):
+        """Waits until the page has had the mouse's events so far, each as its own: the next
+        browser frame, as a browser merges the moves it gets within one frame."""
+        self.next_browser_frame()
 
     def _on_page(self, point):
         """The middle of a pixel of the canvas, (x, y), in the viewport's page pixels: the
@@ -481,14 +611,23 @@ class Page:
         return ((round(left * ratio) + point[0] + 0.5) / ratio,
                 (round(top * ratio) + point[1] + 0.5) / ratio)
 
-    def _press(self, position, button):
-        self._mouse("mouseMoved", position, "none", 0)
-        self._mouse("mousePressed", position, button, MOUSE_BUTTONS[button], clickCount=1)
-
-    def _mouse(self, kind, position, button, buttons, **extra):
-        self.cdp("Input.dispatchMouseEvent", type=kind, x=position[0], y=position[1],
-                 button=button, buttons=buttons, **extra)
-
-    def _touch(self, kind, position):
-        self.cdp("Input.dispatchTouchEvent", type=kind,
-                 touchPoints=[{"x": position[0], "y": position[1], "id": 0}])
+    # --- The engine's own ------------------------------------------------------------------
+    # script(source, *arguments): runs `source`, the body of a function, with `arguments`
+    #   (numbers, strings, lists); gives what it returns, a promise's value once settled.
+    # navigate(address): loads `address` and waits for it.
+    # console(): the browser's console since it was last read, one message a line.
+    # press(keys): types `keys`, one key press for each character (TAB and ENTER included).
+    # mouse_down/mouse_move/mouse_up(position, button): the mouse at `position`, in the
+    #   viewport's page pixels (fractions too).
+    # finger(kind, position): a finger going "down", "move" or "up".
+    # screenshot(device, ratio, scroll): the picture of the box `device` (left, top, right,
+    #   bottom), in the document's device pixels, with the page scrolled by `scroll`.
+    # emulate_screen(width, height, ratio, touch): the page's viewport `width` × `height` page
+    #   pixels on a screen of `ratio` device pixels to each (scale_factor), a phone's or
+    #   tablet's (a touch screen, a mobile browser) for `touch`; reload the page for it to
+    #   start so, unless only the viewport changes, as when a phone turns.
+    # end_emulation(): back to the desktop.
+    # zoom(level): the page zoomed to `level` (one of ZOOM_LEVELS, 1 for 100 %), with the
+    #   device pixel ratio scale_factor × level; waits until the page has it.
+    # resize_viewport(width, height): the browser window resized so that the page gets
+    #   `width` × `height` pixels; waits until the page has taken the new size.

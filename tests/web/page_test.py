@@ -1,21 +1,15 @@
-"""The web page with the program in it, in headless Chromium: the page and the program's start,
-its pictures pixel for pixel against the picture model (../e2e/picture.py) with the program's
-numbers, the generations it shows counted by the model's own step, the keys and buttons, mouse
-and finger drags, the canvas following the browser window and its zoom, the pace, and the end
-after q and after a failure. Each check opens the page afresh, which starts the program anew.
+"""The web page with the program in it, in each browser engine (run.py): the page and the
+program's start, its pictures pixel for pixel against the picture model (../e2e/picture.py) with
+the program's numbers, the generations it shows counted by the model's own step, the keys and
+buttons, mouse and finger drags, the canvas following the browser window and its zoom, the
+pace, and the end after q and after a failure. Each check opens the page afresh, which starts
+the program anew.
 
-Usage: page_test.py SITE_FOLDER [CHECK...], CHECK naming test methods (say PageTest.test_quit).
-LIFE_NUMBERS names the program's numbers (numbers.json, from the build), and PYTHONPATH holds
-../e2e, whose checks.py and picture.py this uses as the desktop checks do.
+run.py runs them: run.py ENGINE SITE_FOLDER page_test.PageTest.test_quit runs one.
 """
 
-import os
-import sys
 import time
 import unittest
-
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
 import browser
 import checks
@@ -41,9 +35,14 @@ LIMIT = 5000
 # Zoom levels the page is zoomed to while the program runs, one after another: in and out,
 # to ratios at which few page pixels are whole device pixels.
 ZOOMS = (1.1, 0.8, 2 / 3, 1.75, 3, 0.9)
+# The zoom levels the engines other than Chromium go through: 175 % is where Firefox blended
+# the cells' edges of a canvas drawn with the browser's smoothing.
+ENGINE_ZOOMS = (1.1, 1.75)
 
+# Set by run.py: the site's folder, the program's numbers, and the engine's page.
 SITE = None
 NUMBERS = None
+PAGE = None
 
 
 class PageTest(unittest.TestCase):
@@ -52,9 +51,16 @@ class PageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.page = cls.enterClassContext(browser.session(SITE, NUMBERS.window_title))
+        cls.page = PAGE
+
+    def serve(self):
+        """Serves the site anew for each check: an origin of its own, with no service worker
+        yet to serve the page from what an earlier check opened."""
+        self.page.site = self.enterContext(browser.served(SITE))
 
     def setUp(self):
+        browser.expect_to_run(self)
+        self.serve()
         self.page.resize_viewport(*browser.VIEWPORT)
 
     # --- Helpers ---------------------------------------------------------------------------
@@ -148,12 +154,11 @@ class PageTest(unittest.TestCase):
         page = self.page
         page.open()
         self.assertEqual(page.state(), "running", page.console())
-        self.assertEqual(page.driver.title, NUMBERS.window_title, "the program's window title")
-        buttons = page.driver.find_elements(By.CSS_SELECTOR, "#bar button")
-        self.assertEqual([button.text for button in buttons],
+        self.assertEqual(page.title(), NUMBERS.window_title, "the program's window title")
+        self.assertEqual(page.texts("#bar button"),
                          ["Run/Pause", "Slower (+)", "Faster (\u2212)", "Clear", "Random"])
-        self.assertTrue(all(button.is_enabled() for button in buttons))
-        help_text = " ".join(page.driver.find_element(By.ID, "help").text.split())
+        self.assertTrue(all(page.enabled("#bar button")))
+        help_text = " ".join(page.text("#help").split())
         for keys in ("= (the key of +), keypad +, Slower (+)", "-, keypad -, Faster (\u2212)"):
             self.assertIn(keys, help_text, "the help's keys")
         icon = page.script("return fetch(document.querySelector('link[rel=icon]').href)"
@@ -168,6 +173,10 @@ class PageTest(unittest.TestCase):
         self.assertGreater(rate, 0)
         self.assertLessEqual(rate, 1000 / NUMBERS.first_delay + 1, "frames a second")
 
+    @browser.alike_in_every_engine(
+        "r, Random and Clear are the program's own: this engine's pictures of random boards, "
+        "its keys and its buttons are checked by test_keyboard, test_desktop_and_zoom and "
+        "test_context_lost_and_restored")
     def test_random_and_clear(self):
         """r, then the Random button, fill the board at random, each anew, drawn exactly; the
         board stays as it is while paused; the Clear button empties it. The cells are square
@@ -191,6 +200,10 @@ class PageTest(unittest.TestCase):
         page.click_button("Clear")
         self.expect_board("the board after the Clear button", picture.board_of(NUMBERS, []))
 
+    @browser.alike_in_every_engine(
+        "the generations are the program's own step: Space running and pausing the board in "
+        "this engine is checked by test_keyboard, and its buttons by the checks that click "
+        "them")
     def test_run_and_pause(self):
         """Space, then the Run/Pause button, run the board: a later picture is a later
         generation of it by the model's step; pressed again, each pauses it."""
@@ -240,6 +253,7 @@ class PageTest(unittest.TestCase):
         kept = [cell for cell in drawn if cell not in erased]
         self.expect_board("the cells left after a right drag", picture.board_of(NUMBERS, kept))
 
+    @browser.needs("touch")
     def test_touch_drag(self):
         """A finger draws as the left button does: it goes down in the middle of a cell, which
         going down does not draw, and moves through the middles of others."""
@@ -279,6 +293,7 @@ class PageTest(unittest.TestCase):
             self.expect_smallest_board(f"below the minimum size, at a viewport of {viewport}")
         self.assertEqual(page.state(), "running", page.console())
 
+    @browser.needs("zoom")
     def test_zoom_while_playing(self):
         """Zoomed in and out while the program runs, the page keeps the same board, exactly, as
         the largest that fits in whole device pixels per cell, wholly in view; at each zoom a
@@ -290,6 +305,12 @@ class PageTest(unittest.TestCase):
         try:
             for row, zoom in enumerate(ZOOMS, 40):
                 with self.subTest(zoom=zoom):
+                    if zoom not in ENGINE_ZOOMS:
+                        page.expect_sweeping(
+                            f"at {round(zoom * 100)} %: the layout at each ratio is the page's "
+                            f"own arithmetic, checked in node over every zoom and screen "
+                            f"(layout_test.js); this engine zooms to "
+                            f"{', '.join(f'{round(z * 100)} %' for z in ENGINE_ZOOMS)}")
                     page.zoom(zoom)
                     page.wait_for_canvas()
                     what = f"at {round(zoom * 100)} %, a ratio of {page.device_pixel_ratio()}"
@@ -305,6 +326,9 @@ class PageTest(unittest.TestCase):
         finally:
             page.zoom(1)
 
+    @browser.alike_in_every_engine(
+        "the delays are the program's own, and the keys and buttons reach it in this engine "
+        "as test_keyboard and test_context_lost_and_restored show")
     def test_minus_key_and_delay_buttons(self):
         """The delay keys and buttons change the pace of a running glider, in generations a
         second by the model's step: at the first delay at most one a delay; the minus key (5
@@ -340,8 +364,8 @@ class PageTest(unittest.TestCase):
         self.assertGreater(self.rate("after Faster 10 times", given=True), fast,
                            "after Faster 10 times")
         for keys, name, slower in (("=" * 11, "= 11 times", True),
-                                   (Keys.SUBTRACT * 10, "keypad - 10 times", False),
-                                   (Keys.ADD * 11, "keypad + 11 times", True)):
+                                   (browser.KEYPAD_MINUS * 10, "keypad - 10 times", False),
+                                   (browser.KEYPAD_PLUS * 11, "keypad + 11 times", True)):
             page.press(keys)
             if slower:
                 self.assertLess(self.rate(f"after {name}", 3, 2),
@@ -349,6 +373,10 @@ class PageTest(unittest.TestCase):
             else:
                 self.assertGreater(self.rate(f"after {name}", given=True), fast, f"after {name}")
 
+    @browser.alike_in_every_engine(
+        "the loop's pace is the program's delay, kept by the same timer (setTimeout) in "
+        "every engine; measured where the frames are cheapest, not this engine's software "
+        "drawing on a shared machine")
     def test_pace(self):
         """A random board running at the first delay makes at least MINIMUM_RATE generations a
         second of the time the page's thread was given, the browser at real-time priority
@@ -372,8 +400,7 @@ class PageTest(unittest.TestCase):
         message = page.wait_for_end()
         self.assertEqual(message,
                          "life has ended (exit status 0). Reload the page to start it again.")
-        buttons = page.driver.find_elements(By.CSS_SELECTOR, "#bar button")
-        self.assertFalse(any(button.is_enabled() for button in buttons), "buttons after the end")
+        self.assertFalse(any(page.enabled("#bar button")), "buttons after the end")
         page.open()
         self.assertEqual(page.state(), "running", "after a reload")
 
@@ -400,10 +427,5 @@ class PageTest(unittest.TestCase):
         self.assertEqual(lines[1], "sdl::SDLError", message)
         self.assertRegex(lines[2], r"^  at source/sdl\.cpp:\d+$", message)
         self.assertEqual(lines[3], "  nosuchdriver not available", message)
-        self.assertNotEqual(page.driver.title, NUMBERS.window_title, "a window was made")
+        self.assertNotEqual(page.title(), NUMBERS.window_title, "a window was made")
 
-
-if __name__ == "__main__":
-    SITE = sys.argv[1]
-    NUMBERS = picture.Numbers.load(os.environ["LIFE_NUMBERS"])
-    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])

@@ -1,28 +1,23 @@
-"""The page on the screens people open it on, in headless Chromium: phones, a tablet, laptops
-with high-density displays and desktop monitors, each in a browser on a screen of its own
-device pixel ratio (browser.py says why not Chromium's emulation of one), with touch and a
-mobile browser where it has them, and zoomed as users zoom. Every picture is read in device
-pixels against the picture model (../e2e/picture.py) with the program's numbers: the board in
-whole device pixels per cell, square, wholly in view and in the way of nothing, the same board
-as the screen turns and the zoom changes; mouse drags that set exactly the cells under the
-pointer at every ratio; a finger that draws and erases, slowly at the smallest pitch too; the
-buttons for fingers; the Erase switch off after a reload; the WebGL context lost and given
-back, with the mouse, a finger and the keys after it and no word of WebGL in the console; the
-program without WebGL; the keyboard with Tab; the pace on a phone. Each class is one screen
-ratio in one browser; each check opens the page afresh on the screen it needs.
+"""The page on the screens people open it on, in each browser engine (run.py) with the screens
+it can show: phones, a tablet, laptops with high-density displays and desktop monitors, each on
+a screen of its own device pixel ratio (browser.py says how each engine gives one), with touch
+and a mobile browser where it has them, and zoomed as users zoom. Every picture is read in
+device pixels against the picture model (../e2e/picture.py) with the program's numbers: the
+board in whole device pixels per cell, square, wholly in view and in the way of nothing, the
+same board as the screen turns and the zoom changes; mouse drags that set exactly the cells
+under the pointer at every ratio; a finger that draws and erases, slowly at the smallest pitch
+too; the buttons for fingers; the Erase switch off after a reload; the WebGL context lost and
+given back, with the mouse, a finger and the keys after it and no word of WebGL in the console;
+the program without WebGL; the keyboard with Tab; the pace on a phone. Each class is one screen
+ratio; each check opens the page afresh on the screen it needs. Chromium shows them all; the
+other engines a sample (ENGINE_RATIOS), as where the page puts the board is the page's own
+arithmetic (layout.js), checked in node over every ratio, zoom and screen (layout_test.js).
 
-Usage: screen_test.py SITE_FOLDER [CHECK...], CHECK naming test methods (say
-AtRatio3.test_phones). LIFE_NUMBERS names the program's numbers (numbers.json), and PYTHONPATH
-holds ../e2e.
+run.py runs them: run.py ENGINE SITE_FOLDER screen_test.AtRatio3.test_phones runs one.
 """
 
-import os
-import sys
 import time
 import unittest
-
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
 import browser
 import checks
@@ -69,8 +64,14 @@ document.addEventListener('DOMContentLoaded', () => {
 });
 """
 
+# The screen ratios whose checks the engines other than Chromium run: whole (1 and 2) and a
+# fraction, where an engine can put the canvas off the device pixels.
+ENGINE_RATIOS = (1, 1.5, 2)
+
+# Set by run.py: the site's folder, the program's numbers, and the engine's page.
 SITE = None
 NUMBERS = None
+PAGE = None
 
 
 class Screen:
@@ -94,22 +95,48 @@ class ScreenChecks:
 
     @classmethod
     def setUpClass(cls):
-        # Each check gives the page the viewport of its screen; the browser's own window is
-        # small, as SwiftShader draws all of it, at the scale factor, for every frame.
-        cls.page = cls.enterClassContext(
-            browser.session(SITE, NUMBERS.window_title, cls.scale_factor, window=(400, 300)))
+        cls.page = PAGE
+
+    def setUp(self):
+        """Serves the site anew for each check, on an origin of its own; skips the check where
+        the engine cannot show a screen of this ratio, or leaves the ratio to Chromium."""
+        reason = self.page.cannot_emulate(self.scale_factor, False)
+        if reason:
+            self.skipTest(f"{self.page.engine} cannot show a screen at {self.scale_factor}: "
+                          f"{reason}")
+        if self.scale_factor not in ENGINE_RATIOS:
+            self.page.expect_sweeping(
+                f"a screen at {self.scale_factor}: where the page puts the board and the "
+                f"pointer is the page's and the program's own arithmetic, checked in node over "
+                f"every ratio, zoom and screen (layout_test.js); this engine shows screens at "
+                f"{', '.join(str(ratio) for ratio in ENGINE_RATIOS)}")
+        self.page.site = self.enterContext(browser.served(SITE))
 
     def tearDown(self):
         self.page.end_emulation()
 
     # --- Helpers ---------------------------------------------------------------------------
 
+    def expect_showable(self, screen):
+        """Skips the check (or the subtest) where the engine cannot show `screen`."""
+        reason = self.page.cannot_emulate(self.scale_factor, screen.touch)
+        if reason:
+            self.skipTest(f"{self.page.engine} cannot show the {screen.name} screen: {reason}")
+
+    def expect_able(self, ability, what):
+        """Skips the check (or the subtest) where the engine cannot do `ability`."""
+        reason = self.page.cannot(ability)
+        if reason:
+            self.skipTest(f"{what}: {self.page.engine} cannot {ability}: {reason}")
+
     def open_on(self, screen, before_start=None):
-        """Opens the page afresh on `screen`."""
+        """Opens the page afresh on `screen`; skips the check (or the subtest) where the
+        engine cannot show it."""
+        self.expect_showable(screen)
         # Away from the page first: a mobile browser widens the viewport of a page wider than
         # the screen, as the last screen's page can be on this one.
-        self.page.driver.get("about:blank")
-        self.page.emulate_screen(screen.width, screen.height, screen.touch)
+        self.page.navigate("about:blank")
+        self.page.emulate_screen(screen.width, screen.height, self.scale_factor, screen.touch)
         self.page.open(before_start)
         self.assertEqual(self.page.state(), "running", self.page.console())
         self.assertEqual((self.page.viewport_size(), self.page.device_pixel_ratio()),
@@ -118,7 +145,8 @@ class ScreenChecks:
     def turn_to(self, screen):
         """Gives the open page the viewport of `screen`, as turning a phone or resizing the
         browser window does, and waits until the program has followed."""
-        self.page.emulate_screen(screen.width, screen.height, screen.touch)
+        self.expect_showable(screen)
+        self.page.emulate_screen(screen.width, screen.height, self.scale_factor, screen.touch)
         self.page.wait_for_canvas()
 
     def pitch(self):
@@ -171,9 +199,18 @@ class ScreenChecks:
         board = self.expect_random_board(f"{self.desktop.name}, a random board")
         self.expect_largest_board(f"{self.desktop.name} at 100 %")
         board = self.drag_row(50, board, "at 100 %")
+        zoomed = False
         try:
             for row, zoom in enumerate(self.zooms, 60):
                 with self.subTest(zoom=zoom):
+                    self.expect_able("zoom", f"at {round(zoom * 100)} %")
+                    if zoom != self.zooms[0]:
+                        page.expect_sweeping(
+                            f"at {round(zoom * 100)} %: the layout at each ratio is the "
+                            f"page's own arithmetic, checked in node over every zoom and screen "
+                            f"(layout_test.js); this engine zooms to the first, "
+                            f"{round(self.zooms[0] * 100)} %")
+                    zoomed = True
                     page.zoom(zoom)
                     page.wait_for_canvas()
                     what = f"{self.desktop.name} at {round(zoom * 100)} %"
@@ -181,7 +218,8 @@ class ScreenChecks:
                     self.expect_board(f"{what}, the same board", board)
                     board = self.drag_row(row, board, what)
         finally:
-            page.zoom(1)
+            if zoomed:
+                page.zoom(1)
 
 
 class AtRatio3(ScreenChecks, unittest.TestCase):
@@ -275,30 +313,31 @@ class AtRatio3(ScreenChecks, unittest.TestCase):
         self.expect_board("the cells a finger drew", picture.board_of(NUMBERS, drawn))
         self.assertEqual(self.scroll(), (0, 0, 1), "a finger on the board scrolled or zoomed")
 
-        erase = page.driver.find_element(By.ID, "erase")
-        off_colour = erase.value_of_css_property("background-color")
-        page.tap(erase)
+        off_colour = page.style("#erase", "background-color")
+        page.tap("#erase")
         self.assertTrue(page.script("return document.querySelector('#erase input').checked;"),
                         "Erase after a tap")
-        self.assertNotEqual(erase.value_of_css_property("background-color"), off_colour,
+        self.assertNotEqual(page.style("#erase", "background-color"), off_colour,
                             "Erase shows that it is on")
         erased = [(101, 50), (last_col, last_row), (0, last_row)]
         page.touch_drag([picture.cell_centre(pitch, cell) for cell in [(99, 50)] + erased])
         kept = [cell for cell in drawn if cell not in erased]
         self.expect_board("the cells left after a finger with Erase on",
                           picture.board_of(NUMBERS, kept))
-        page.tap(erase)
-        self.assertEqual(erase.value_of_css_property("background-color"), off_colour,
+        page.tap("#erase")
+        self.assertEqual(page.style("#erase", "background-color"), off_colour,
                          "Erase shows that it is off")
         page.touch_drag([picture.cell_centre(pitch, cell) for cell in ((4, 5), (5, 5))])
         self.expect_board("a finger draws again with Erase off",
                           picture.board_of(NUMBERS, kept + [(5, 5)]))
         self.assertEqual(self.scroll(), (0, 0, 1), "a finger on the board scrolled or zoomed")
 
+        # The page reloaded from the server, as the site's service worker would give it with
+        # the scripts of the first load.
+        page.forget_site()
         page.open(before_start=ERASE_RESTORED)
-        erase = page.driver.find_element(By.ID, "erase")
         self.assertEqual((page.script("return document.querySelector('#erase input').checked;"),
-                          erase.value_of_css_property("background-color")),
+                          page.style("#erase", "background-color")),
                          (False, off_colour), "Erase after a reload")
         page.touch_drag([picture.cell_centre(pitch, cell) for cell in ((4, 5), (5, 5))])
         self.expect_board("a finger draws after a reload", picture.board_of(NUMBERS, [(5, 5)]))
@@ -390,9 +429,11 @@ class AtRatio2(ScreenChecks, unittest.TestCase):
         board = self.drag_row(50, board, "after the context came back")
         pitch = self.pitch()
         stroke = [(col, 60) for col in range(30, 41)]
-        page.touch_drag([picture.cell_centre(pitch, cell) for cell in [(29, 60)] + stroke])
-        board = board | picture.board_of(NUMBERS, stroke)
-        self.expect_board("after the context came back, a finger along row 60", board)
+        with self.subTest(part="a finger after the restore"):
+            self.expect_able("touch", "a finger after the context came back")
+            page.touch_drag([picture.cell_centre(pitch, cell) for cell in [(29, 60)] + stroke])
+            board = board | picture.board_of(NUMBERS, stroke)
+            self.expect_board("after the context came back, a finger along row 60", board)
         page.press("c")
         self.expect_board("c after the context came back", picture.board_of(NUMBERS, []))
         page.press("r")
@@ -413,8 +454,10 @@ class AtRatio2(ScreenChecks, unittest.TestCase):
         self.expect_board("after the Clear button", picture.board_of(NUMBERS, []))
         console = page.console()
         self.assertEqual(page.state(), "running", console)
-        words = [line for line in console.splitlines() if "WebGL" in line]
-        self.assertEqual(words, [], "the console once the context came back")
+        with self.subTest(part="the browser's console after the restore"):
+            self.expect_able("read the browser's console", "no word of WebGL")
+            words = [line for line in console.splitlines() if "WebGL" in line]
+            self.assertEqual(words, [], "the console once the context came back")
 
         page.script(NO_SPARE_CONTEXT)
         self.lose_and_restore_context()
@@ -434,13 +477,15 @@ class AtRatio2(ScreenChecks, unittest.TestCase):
         page.press("r")
         board = self.expect_random_board("a random board without WebGL")
         self.expect_largest_board("without WebGL")
-        try:
-            page.zoom(1.1)
-            page.wait_for_canvas()
-            self.expect_largest_board("without WebGL at 110 %")
-            self.expect_board("without WebGL at 110 %, the same board", board)
-        finally:
-            page.zoom(1)
+        with self.subTest(zoom=1.1):
+            self.expect_able("zoom", "without WebGL at 110 %")
+            try:
+                page.zoom(1.1)
+                page.wait_for_canvas()
+                self.expect_largest_board("without WebGL at 110 %")
+                self.expect_board("without WebGL at 110 %, the same board", board)
+            finally:
+                page.zoom(1)
 
 
 class AtRatio15(ScreenChecks, unittest.TestCase):
@@ -492,13 +537,16 @@ class AtRatio1(ScreenChecks, unittest.TestCase):
         self.assertEqual(self.focused(), "canvas", "the focus at the start")
         names = []
         for _ in range(5):
-            page.press(Keys.TAB)
+            page.press(browser.TAB)
             names.append(self.focused())
         self.assertEqual(names, ["Run/Pause", "Slower (+)", "Faster (\u2212)", "Clear",
                                  "Random"], "Tab through the page")
-        page.press(Keys.ENTER)
-        first = self.expect_random_board("Enter on the Random button")
-        self.assertEqual(self.focused(), "Random", "the focus after Enter on a button")
+        first = None
+        with self.subTest(part="Enter on a button"):
+            self.expect_able("press a button from the keyboard", "Enter on the Random button")
+            page.press(browser.ENTER)
+            first = self.expect_random_board("Enter on the Random button")
+            self.assertEqual(self.focused(), "Random", "the focus after Enter on a button")
 
         pitch = self.pitch()
         page.drag([picture.cell_centre(pitch, (3, 3))])
@@ -507,7 +555,8 @@ class AtRatio1(ScreenChecks, unittest.TestCase):
         self.expect_board("c after a click on the board", picture.board_of(NUMBERS, []))
         page.press("r")
         board = self.expect_random_board("r after a click on the board")
-        self.assertFalse((board == first).all(), "r filled the board anew")
+        if first is not None:
+            self.assertFalse((board == first).all(), "r filled the board anew")
         page.press(" ")
 
         def later():
@@ -527,8 +576,3 @@ class AtRatio1(ScreenChecks, unittest.TestCase):
         self.assertEqual(page.wait_for_end(),
                          "life has ended (exit status 0). Reload the page to start it again.")
 
-
-if __name__ == "__main__":
-    SITE = sys.argv[1]
-    NUMBERS = picture.Numbers.load(os.environ["LIFE_NUMBERS"])
-    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])

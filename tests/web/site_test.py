@@ -1,23 +1,18 @@
-"""The site around the program, in headless Chromium: what the page says while life.wasm is
-still coming, opened from a file, and without JavaScript; the web app manifest and its icons;
-the service worker, which lets a second visit play with the server gone and replaces an older
-build's files with a newer one's; and the report when the program stops on an error of the
-browser's rather than returning. Each check serves the site on a server of its own, whose
-address is an origin of its own, so that no check sees another's service worker.
-
-Usage: site_test.py SITE_FOLDER [CHECK...], CHECK naming test methods (say SiteTest.test_offline).
-LIFE_NUMBERS names the program's numbers (numbers.json, from the build), and PYTHONPATH holds
-../e2e, as for page_test.py.
+"""The site around the program, in each browser engine (run.py): what the page says while
+life.wasm is still coming, opened from a file, and without JavaScript; the web app manifest and
+its icons; the service worker, which lets a second visit play with the server gone and replaces
+an older build's files with a newer one's; and the report when the program stops on an error of
+the browser's rather than returning. Each check serves the site on a server of its own, whose
+address is an origin of its own, so that no check sees another's service worker. run.py runs
+them.
 """
 
 import contextlib
 import io
 import json
-import os
 import pathlib
 import re
 import shutil
-import sys
 import tempfile
 import threading
 import unittest
@@ -28,11 +23,12 @@ from selenium.webdriver.common.by import By
 
 import browser
 import checks
-import picture
 from checks import poll
 
+# Set by run.py: the site's folder, the program's numbers, and the engine's page.
 SITE = None
 NUMBERS = None
+PAGE = None
 
 # Makes a call of the program's into the browser throw once the test sets lifeTestBreak, as a
 # failing driver's would: the WebGL call that begins each frame, and the clock, which the
@@ -98,42 +94,43 @@ class SiteTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.driver = cls.enterClassContext(browser.chromium())
+        cls.page = PAGE
+
+    def setUp(self):
+        self.page.resize_viewport(*browser.VIEWPORT)
 
     @contextlib.contextmanager
     def site(self, folder=None, handler_class=None):
-        """A Page on the site in `folder` (the built site unless given), served for the length
-        of the block; the origin's service worker and caches are cleared after it."""
-        with browser.served(folder or SITE, handler_class) as address:
-            page = browser.Page(self.driver, address, NUMBERS.window_title)
-            page.resize_viewport(*browser.VIEWPORT)
+        """The page on the site in `folder` (the built site unless given), served for the
+        length of the block; the origin's service worker and caches are forgotten after it."""
+        with browser.served(folder or SITE, handler_class) as self.page.site:
             try:
-                yield page
+                yield self.page
             finally:
-                page.remove_scripts()
-                self.driver.get("about:blank")
-                origin = address.rsplit("/", 1)[0]
-                page.cdp("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
+                self.forget()
 
-    def element(self, identifier):
-        return self.driver.find_element(By.ID, identifier)
+    def forget(self):
+        """Forgets the service worker and caches of the site whose page is open, if any, and
+        leaves it."""
+        if self.page.script("return location.protocol") == "http:":
+            self.page.forget_site()
+        self.page.navigate("about:blank")
 
     def worker_files(self, page):
         """Waits until the service worker controls the page; gives the names of its caches and
         the files in each, relative to the site's address."""
         page.wait_until(lambda: page.script("return !!navigator.serviceWorker.controller"), 30,
                         "the service worker to take the page")
-        return self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            (async () => {
+        return page.script("""
+            const base = arguments[0];
+            return (async () => {
               const kept = {};
               for (const name of await caches.keys()) {
                 const requests = await (await caches.open(name)).keys();
-                kept[name] = requests.map((request) => request.url.slice(arguments[0].length))
-                                     .sort();
+                kept[name] = requests.map((request) => request.url.slice(base.length)).sort();
               }
               return kept;
-            })().then(done);""", page.address.rsplit("/", 1)[0] + "/")
+            })();""", page.site.origin + "/")
 
     # --- The checks ------------------------------------------------------------------------
 
@@ -144,24 +141,25 @@ class SiteTest(unittest.TestCase):
         gate = threading.Event()
         with self.site(handler_class=held_back(gate)) as page:
             try:
-                self.driver.get(page.address)
-                loading = self.element("loading")
+                page.navigate(page.address)
 
                 def half_loaded():
-                    match = re.fullmatch(r"Loading… (\d+) %", loading.text)
-                    return bool(match) and int(match[1]) >= 45, loading.text
+                    text = page.text("#loading")
+                    match = re.fullmatch(r"Loading… (\d+) %", text)
+                    return bool(match) and int(match[1]) >= 45, text
                 print("held back:", poll(20, "half of life.wasm counted", half_loaded))
-                self.assertLessEqual(int(loading.text.split()[1]), 55, loading.text)
+                text = page.text("#loading")
+                self.assertLessEqual(int(text.split()[1]), 55, text)
                 self.assertEqual(page.state(), "loading")
-                self.assertEqual(loading.get_attribute("role"), "status")
-                buttons = self.driver.find_elements(By.CSS_SELECTOR, "#bar button")
-                self.assertFalse(any(button.is_enabled() for button in buttons))
+                self.assertEqual(page.script("return document.getElementById('loading')"
+                                             ".getAttribute('role');"), "status")
+                self.assertFalse(any(page.enabled("#bar button")))
             finally:
                 gate.set()
             page.wait_until(lambda: page.state() == "running", 60, "the program to start")
-            page.wait_until(lambda: self.driver.title == NUMBERS.window_title, 30,
+            page.wait_until(lambda: page.title() == NUMBERS.window_title, 30,
                             "the program's window title")
-            self.assertFalse(loading.is_displayed(), "the loading message once running")
+            self.assertFalse(page.shown("#loading"), "the loading message once running")
 
     def test_missing_file(self):
         """A site without life.js or life.wasm: the page says which did not come, instead of
@@ -172,51 +170,55 @@ class SiteTest(unittest.TestCase):
                 page.open()
                 self.assertEqual(page.state(), "ended")
                 self.assertTrue(page.end_message().startswith(words), page.end_message())
-                self.assertFalse(self.element("loading").is_displayed())
+                self.assertFalse(page.shown("#loading"))
 
     def test_opened_from_a_file(self):
         """Opened from a file, the page says that it must be served, and how, and does not
         start the program."""
-        self.driver.get(pathlib.Path(SITE, "index.html").resolve().as_uri())
-        page = browser.Page(self.driver, None, NUMBERS.window_title)
+        page = self.page
+        page.navigate(pathlib.Path(SITE, "index.html").resolve().as_uri())
         page.wait_until(lambda: page.state() == "ended", 10, "the page's message")
         message = page.end_message()
         for words in ("life has to be served over http",
                       "python3 -m http.server --bind 127.0.0.1", "bash scripts/web.sh"):
             self.assertIn(words, message)
-        self.assertFalse(self.element("loading").is_displayed())
+        self.assertFalse(page.shown("#loading"))
         self.assertEqual(page.script("return performance.getEntriesByType('resource')"
                                      ".map((entry) => entry.name)"
                                      ".filter((name) => name.endsWith('life.js'))"), [])
-        self.assertEqual(self.driver.title, "life", "the page's own title")
+        self.assertEqual(page.title(), "life", "the page's own title")
+        page.navigate("about:blank")
 
+    @browser.needs("turn scripting off", "read the page as the browser does")
     def test_words_for_everyone(self):
         """Without JavaScript the page says that it needs it; the board has a label for
         assistive technology; the help says how keys are read."""
         with self.site() as page:
             page.cdp("Emulation.setScriptExecutionDisabled", value=True)
             try:
-                self.driver.get(page.address)
-                note = self.driver.find_element(By.CSS_SELECTOR, "noscript p")
-                self.assertTrue(note.is_displayed(), "the noscript message")
-                self.assertIn("needs JavaScript", note.text)
+                page.navigate(page.address)
+                self.assertTrue(page.driver.find_element(By.CSS_SELECTOR, "noscript p")
+                                .is_displayed(), "the noscript message")
+                self.assertIn("needs JavaScript", page.driver.find_element(
+                    By.CSS_SELECTOR, "noscript p").text)
             finally:
                 page.cdp("Emulation.setScriptExecutionDisabled", value=False)
             page.open()
-            self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, "noscript").is_displayed())
-            canvas = self.element("canvas")
+            self.assertFalse(page.shown("noscript"))
             node = page.cdp("Accessibility.getPartialAXTree",
                             backendNodeId=page.cdp("DOM.describeNode", objectId=page.cdp(
                                 "Runtime.evaluate",
                                 expression="document.getElementById('canvas')")
                                 ["result"]["objectId"])["node"]["backendNodeId"],
                             fetchRelatives=False)["nodes"][0]
-            self.assertEqual(node["name"]["value"], canvas.get_attribute("aria-label"))
+            self.assertEqual(node["name"]["value"], page.script(
+                "return document.getElementById('canvas').getAttribute('aria-label');"))
             self.assertIn("192 by 108 cells", node["name"]["value"])
-            help_text = self.element("help").text
+            help_text = page.text("#help")
             self.assertIn("Letters are read by your keyboard's layout, punctuation by its "
                           "place on a US keyboard", " ".join(help_text.split()))
 
+    @browser.needs("read the page as the browser does")
     def test_manifest(self):
         """The manifest parses without a complaint from the browser and names icons of 192 and
         512 pixels made from the program's icon; with the service worker the browser finds the
@@ -251,13 +253,25 @@ class SiteTest(unittest.TestCase):
                 20, "the page to be installable: "
                 + repr(page.cdp("Page.getInstallabilityErrors")))
 
+    @browser.needs("revalidate the page's download from the service worker")
+    def test_one_download(self):
+        """The first visit downloads the program once: the service worker, keeping it, finds it
+        in the browser's cache, as the server says it has not changed."""
+        log = []
+        with browser.served(SITE, logged(log)) as self.page.site:
+            try:
+                self.page.open()
+                self.worker_files(self.page)
+            finally:
+                self.forget()
+        self.assertEqual([status for path, status in log if path == "/life.wasm"],
+                         [200, 304], "life.wasm asked for by the page, then the worker")
+
     def test_offline(self):
         """After a first visit, the page plays with its server gone: the service worker keeps
-        every file the page loads, in one cache named after the build. The first visit
-        downloads the program once: the worker finds it in the browser's cache."""
-        log = []
-        with browser.served(SITE, logged(log)) as address:
-            page = browser.Page(self.driver, address, NUMBERS.window_title)
+        every file the page loads, in one cache named after the build."""
+        page = self.page
+        with browser.served(SITE) as page.site:
             page.open()
             kept = self.worker_files(page)
             self.assertEqual(len(kept), 1, kept)
@@ -269,20 +283,15 @@ class SiteTest(unittest.TestCase):
                 ".map((name) => name.slice(location.origin.length + 1));")
             self.assertLessEqual({"life.js", "life.wasm", "life.png"}, set(loaded))
             self.assertLessEqual(set(loaded) | {"index.html"}, set(files), "files kept")
-            self.assertEqual([status for path, status in log if path == "/life.wasm"],
-                             [200, 304], "life.wasm asked for by the page, then the worker")
         try:
             with self.assertRaises(OSError, msg="the server is gone"):
-                urllib.request.urlopen(address, timeout=5)
+                urllib.request.urlopen(page.address, timeout=5)
             page.open()
             self.assertEqual(page.state(), "running", page.end_message())
             page.press("r")
             poll(10, "a random board, offline", checks.shows_random_board(page, NUMBERS))
         finally:
-            page.remove_scripts()
-            self.driver.get("about:blank")
-            page.cdp("Storage.clearDataForOrigin", origin=address.rsplit("/", 1)[0],
-                     storageTypes="all")
+            self.forget()
 
     def test_new_build_replaces_old(self):
         """A new build in the old one's place: the visit after it is known plays the new page,
@@ -300,8 +309,11 @@ class SiteTest(unittest.TestCase):
                 index.write_text(index.read_text().replace(
                     "<title>", '<meta name="life-test" content="new">\n<title>'))
                 page.open()
-                page.wait_until(lambda: list(self.worker_files(page)) == [
-                    old.replace(build, build + "-new")], 30, "the new build's cache alone")
+
+                def new_cache_alone():
+                    caches = list(self.worker_files(page))
+                    return caches == [old.replace(build, build + "-new")], f"caches {caches}"
+                poll(30, "the new build's cache alone", new_cache_alone)
                 page.open()
                 self.assertEqual(page.script(
                     "return document.querySelector('meta[name=life-test]')?.content"), "new")
@@ -327,12 +339,6 @@ class SiteTest(unittest.TestCase):
                                  message)
                 self.assertEqual(lines[1], "a line on standard error", message)
                 self.assertEqual(lines[-1], f"Error: {error}", message)
-                buttons = self.driver.find_elements(By.CSS_SELECTOR, "#bar button")
-                self.assertFalse(any(button.is_enabled() for button in buttons))
-                self.assertEqual(self.driver.title, NUMBERS.window_title, "the title stays")
+                self.assertFalse(any(page.enabled("#bar button")))
+                self.assertEqual(page.title(), NUMBERS.window_title, "the title stays")
 
-
-if __name__ == "__main__":
-    SITE = sys.argv[1]
-    NUMBERS = picture.Numbers.load(os.environ["LIFE_NUMBERS"])
-    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])
