@@ -155,6 +155,14 @@ class ScreenChecks:
     def expect_board(self, what, board, grid=False):
         poll(10, what, checks.shows_board(self.page, NUMBERS, board, grid))
 
+    def expect_later_generation(self, board):
+        """Waits for the running page to show a later generation of `board`."""
+        def later():
+            shown = picture.decode(self.page.grab(), NUMBERS)
+            generations = picture.generations_between(board, shown, LIMIT)
+            return generations not in (None, 0), f"{generations} generations on"
+        poll(10, "a later generation after Space", later)
+
     def expect_random_board(self, what):
         """The canvas shows, pixel for pixel, a board about half alive; gives it."""
         print(f"{what}: {poll(10, what, checks.shows_random_board(self.page, NUMBERS))}")
@@ -439,12 +447,7 @@ class AtRatio2(ScreenChecks, unittest.TestCase):
         page.press("r")
         board = self.expect_random_board("r after the context came back")
         page.press(" ")
-
-        def later():
-            shown = picture.decode(page.grab(), NUMBERS)
-            generations = picture.generations_between(board, shown, LIMIT)
-            return generations not in (None, 0), f"{generations} generations on"
-        poll(10, "a later generation after Space", later)
+        self.expect_later_generation(board)
         page.press(" ")
         page.click_button("Random")
         page.wait_for_frames(2)
@@ -558,12 +561,7 @@ class AtRatio1(ScreenChecks, unittest.TestCase):
         if first is not None:
             self.assertFalse((board == first).all(), "r filled the board anew")
         page.press(" ")
-
-        def later():
-            shown = picture.decode(page.grab(), NUMBERS)
-            generations = picture.generations_between(board, shown, LIMIT)
-            return generations not in (None, 0), f"{generations} generations on"
-        poll(10, "a later generation after Space", later)
+        self.expect_later_generation(board)
         page.press(" ")
         page.wait_for_frames(2)
         paused = picture.decode(page.grab(), NUMBERS)
