@@ -16,17 +16,18 @@ job_begin() {
     trap 'exit 143' TERM
 }
 
-# The running processes that carry this script's mark, and their descendants (Chromium's
+# job_processes MARK: the running processes that carry MARK, and their descendants (Chromium's
 # processes write over the environment they were started with), one a line: the id and the
 # start time, which tells the process from a later one given the same id. The script itself
 # and its subshells show the environment it was started with, which holds no mark of its own.
 job_processes() {
+    local mark=$1
     (
         # What runs here does not carry the mark itself. Processes that end while they are read
         # are no failure.
         unset LIFE_JOBS
         set +e +o pipefail
-        marked=$(grep -lszE "^LIFE_JOBS=(.* )?$_job_mark( .*)?\$" /proc/[0-9]*/environ |
+        marked=$(grep -lszE "^LIFE_JOBS=(.* )?$mark( .*)?\$" /proc/[0-9]*/environ |
             sed 's|^/proc/\([0-9]*\)/environ$|\1|' | paste -sd' ')
         # "pid (name) state parent ... start time (the 22nd field) ...": the name may hold ") ".
         cat /proc/[0-9]*/stat 2>/dev/null | awk -v marked="$marked" '
@@ -45,33 +46,43 @@ job_processes() {
                         continue
                     done[pid] = 1
                     print pid, started[pid]
-                    n += split(children[pid], more)
-                    for (j in more)
-                        queue[n - length(more) + j] = more[j]
+                    m = split(children[pid], more)
+                    for (j = 1; j <= m; j++)
+                        queue[++n] = more[j]
                 }
             }'
     )
 }
 
-# Ends every process that carries this script's mark, and their descendants: SIGTERM, and
-# SIGKILL to those still there ten seconds later. Each is asked once: the clean-ups that
-# SIGTERM starts, and what they start, are let run until then.
+# job_started PID: the start time of process PID, or nothing once it has ended (a zombie has).
+job_started() {
+    local stat fields
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+    read -ra fields <<<"${stat##*) }"
+    [[ ${fields[0]} == Z ]] || echo "${fields[19]}"
+}
+
+# Ends every process that carries this script's mark, and their descendants (job_end).
 job_stop() {
     [[ -n ${_job_mark-} ]] || return 0
     # A second Ctrl-C while stopping does not cut the stop short.
     trap '' HUP INT TERM
-    local deadline=$((SECONDS + 10)) entry pid stat
+    job_end "$_job_mark"
+}
+
+# job_end MARK: ends every process that carries MARK, and their descendants: SIGTERM, and
+# SIGKILL to those still there ten seconds later. Each is asked once: the clean-ups that
+# SIGTERM starts, and what they start, are let run until then.
+job_end() {
+    local mark=$1 deadline=$((SECONDS + 10)) entry
     local -A asked=()
-    local -a entries fields
+    local -a entries
     while :; do
-        mapfile -t entries < <(job_processes)
+        mapfile -t entries < <(job_processes "$mark")
         # Those asked already stay on the list while they run, even once their parent has
         # gone and left them to another.
         for entry in "${!asked[@]}"; do
-            pid=${entry% *}
-            { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || continue
-            read -ra fields <<<"${stat##*) }"
-            [[ ${fields[0]} == Z || "$pid ${fields[19]}" != "$entry" ]] || entries+=("$entry")
+            [[ "${entry% *} $(job_started "${entry% *}")" != "$entry" ]] || entries+=("$entry")
         done
         ((${#entries[@]} > 0)) || return 0
         for entry in "${entries[@]}"; do
@@ -109,16 +120,40 @@ job_run_limited() {
     return "$status"
 }
 
-# job_lock FOLDER: makes FOLDER and takes it for this script and everything it starts, which
-# inherit the lock, until the last of them ends. A run stopped outright (SIGKILL) leaves what
-# it started working in its folders; the next run waits for them here instead of building in
-# the same folder at the same time.
+# job_lock FOLDER [SECONDS]: makes FOLDER and takes it for this script, so that two runs do not
+# work in the same folder at the same time. The lock (flock on FOLDER) is held by the script and
+# by what it starts from the shell, which inherit its descriptor, until the last of them ends;
+# what Python starts (browsers, Xvfb, Wine) does not inherit it. So the script also writes its
+# id, start time and mark to FOLDER/.life-jobs. A later run waits while that script runs, as on
+# its way out it ends what it started. A script stopped outright (SIGKILL) leaves what it
+# started working: a later run waits up to SECONDS (60 unless given) for the processes that
+# carry its mark to end, then ends them, saying so, and waits for any other holder of the lock.
 job_lock() {
-    local folder=$1 lock
+    local folder=$1 seconds=${2:-60} lock pid started mark left said= deadline=
     mkdir -p "$folder"
     exec {lock}<"$folder"
-    if ! flock -n "$lock"; then
-        echo "Waiting for the processes of an earlier run, still working in $folder, to end"
-        flock "$lock"
-    fi
+    while :; do
+        left=
+        # A run that is gone: its processes are left over. A half-written record is no mark.
+        if read -r pid started mark 2>/dev/null <"$folder/.life-jobs" &&
+            [[ $mark =~ ^life[0-9]+x[0-9]+$ && $(job_started "$pid") != "$started" ]]; then
+            left=$(job_processes "$mark")
+        fi
+        if [[ -z $left ]] && flock -n "$lock"; then
+            break
+        elif [[ -z $left ]]; then
+            [[ -n $said ]] || echo "Waiting for an earlier run, still working in $folder, to end"
+            said=1
+        elif [[ -z $deadline ]]; then
+            echo "Waiting up to $seconds seconds for the processes that an earlier run," \
+                "stopped outright, left working in $folder"
+            deadline=$((SECONDS + seconds))
+        elif ((SECONDS >= deadline)); then
+            echo "Ending the processes that an earlier run left working in $folder:" \
+                "they did not end within $seconds seconds"
+            job_end "$mark"
+        fi
+        sleep 0.5
+    done
+    echo "$$ $(job_started $$) $_job_mark" >"$folder/.life-jobs"
 }

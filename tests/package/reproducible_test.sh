@@ -44,12 +44,14 @@ done
 [[ $(umask) == 0077 ]] && other_umask=0022 || other_umask=0077
 
 # The sources as they stand, uncommitted changes included, without the builds: the files git
-# knows of, or, outside a git checkout, everything but the build folders and dist/.
+# knows of, or, outside a git checkout, everything but the build folders, dist/ and the record
+# of the run that holds the checkout (scripts/jobs.sh).
 sources=$E2E_TMP/sources.tar
 if [[ $(git -C "$root" rev-parse --show-toplevel 2>/dev/null) -ef $root ]]; then
     (cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -)
 else
-    tar -C "$root" --exclude='./build*' --exclude=./dist --exclude=./.cache -cf - .
+    tar -C "$root" --exclude='./build*' --exclude=./dist --exclude=./.cache \
+        --exclude=./.life-jobs -cf - .
 fi >"$sources"
 # What the second builds are made of: build-again/ made of anything else is built again.
 made_of="$(sha256sum <"$sources" | cut -d' ' -f1) $zone $other_umask $sdl2_source $web_sdl2"
