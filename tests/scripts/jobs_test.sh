@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Checks scripts/jobs.sh, which ends what the CI's scripts start. A job (job.sh) with a child of
+# each kind those scripts start is stopped by SIGINT, SIGTERM, SIGHUP, a failing step and its own
+# end, and none of what it started is left. A run stopped outright (SIGKILL) is waited for by
+# the next run in its folder, which ends what it left and says so; a run still working is
+# waited for and left alone. The cases run side by side, each in a folder of its own.
+#
+# Usage: jobs_test.sh [JOBS_SH]: the file checked, scripts/jobs.sh unless given.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+JOBS_SH=$(realpath "${1:-$here/../../scripts/jobs.sh}")
+export JOBS_SH
+root=$(mktemp -d)
+
+# Every process a case starts carries JOBS_TEST=its folder in its environment, which jobs.sh
+# leaves as it is, so that what is left is found whatever jobs.sh does.
+# tagged FOLDER: the running processes that carry FOLDER's tag (or one under it), a line each.
+tagged() {
+    local file pid stat
+    for file in $(grep -lszF "JOBS_TEST=$1" /proc/[0-9]*/environ); do
+        pid=${file//[^0-9]/}
+        { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || continue
+        [[ ${stat##*) } == Z* ]] || echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    done
+}
+
+# Whatever a case left, even when jobs.sh failed to end it, ends with the test.
+end_all() {
+    local tries
+    for ((tries = 0; tries < 50; tries++)); do
+        [[ -n $(tagged "$root/") ]] || break
+        tagged "$root/" | cut -d' ' -f1 | xargs -r kill -KILL 2>/dev/null || true
+        sleep 0.1
+    done
+    rm -rf "$root"
+}
+trap end_all EXIT
+
+fail() {
+    echo "FAILED: $*"
+    exit 1
+}
+
+# start FOLDER ARGUMENT...: job.sh ARGUMENT..., tagged with FOLDER, in the background, its output
+# in FOLDER/out; job is its id. SIGINT, which a background command of a script ignores, is let
+# through as a terminal would.
+start() {
+    local folder=$1
+    shift
+    mkdir -p "$folder"
+    JOBS_TEST=$folder env --default-signal=INT bash "$here/job.sh" "$@" >"$folder/out" 2>&1 &
+    job=$!
+}
+
+# within SECONDS COMMAND...: whether COMMAND succeeds within SECONDS, tried again and again.
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# ended PID: whether the child PID has ended (a zombie, not yet waited for, has).
+ended() {
+    local stat
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+    [[ ${stat##*) } == Z* ]]
+}
+
+says() {
+    grep -qF "$2" "$1/out"
+}
+
+# finished FOLDER STATUS: the job (of FOLDER) ends within a minute with STATUS.
+finished() {
+    local status=0
+    within 60 ended "$job" || fail "the job did not end within 60 seconds"
+    wait "$job" || status=$?
+    ((status == $2)) || fail "the job's exit status: expected $2, got $status; its output:
+$(cat "$1/out")"
+}
+
+# nothing_left FOLDER: none of the processes of FOLDER's job runs.
+nothing_left() {
+    local left kind
+    left=$(tagged "$1")
+    [[ -n $left ]] || return 0
+    for kind in child session stubborn python daemon; do
+        left=$(sed "s/^$(cat "$1$kind" 2>/dev/null) /& ($kind) /" <<<"$left")
+    done
+    fail "expected none of the job's processes to be left, found:
+$left"
+}
+
+# stopped FOLDER STEP SIGNAL STATUS: a job with a child of each kind, once they are all
+# there, ends by STEP, or by SIGNAL (- for none), with STATUS, leaving none of them.
+stopped() {
+    local folder=$1 step=$2 signal=$3
+    start "$folder" "$folder" "$step"
+    within 60 test -e "$folder/ready" || fail "the job's children were not all there within 60 seconds"
+    [[ $signal == - ]] || kill -s "$signal" "$job"
+    finished "$folder" "$4"
+    nothing_left "$folder"
+}
+
+# A run killed outright: the next run in its folder waits for what it left, then ends it.
+killed() {
+    local folder=$1
+    start "$folder" --lock "${folder}work" 2 "$folder" forever
+    within 60 test -e "$folder/ready" || fail "the job's children were not all there within 60 seconds"
+    kill -KILL "$job"
+    finished "$folder" 137
+    start "${folder}next/" --alone --lock "${folder}work" 2 "${folder}next/" end
+    finished "${folder}next/" 0
+    says "${folder}next/" "Waiting up to 2 seconds for the processes that an earlier run" ||
+        fail "the next run did not say that it waits: $(cat "${folder}next/out")"
+    says "${folder}next/" "Ending the processes that an earlier run left working in ${folder}work" ||
+        fail "the next run did not say that it ends them: $(cat "${folder}next/out")"
+    nothing_left "$folder"
+}
+
+# A run killed outright whose processes end while the next run waits: it ends none of them.
+killed_ending() {
+    local folder=$1
+    start "$folder" --alone --lock "${folder}work" 60 "$folder" release
+    within 60 test -e "$folder/ready" || fail "the job was not ready within 60 seconds"
+    kill -KILL "$job"
+    finished "$folder" 137
+    start "${folder}next/" --alone --lock "${folder}work" 60 "${folder}next/" end
+    within 60 says "${folder}next/" "Waiting up to 60 seconds for the processes" ||
+        fail "the next run did not say that it waits: $(cat "${folder}next/out")"
+    : >"$folder/release"
+    finished "${folder}next/" 0
+    ! says "${folder}next/" "Ending" || fail "the next run ended processes: $(cat "${folder}next/out")"
+}
+
+# A run still working is waited for as long as it runs, and what it started is left to it.
+working() {
+    local folder=$1 first
+    start "$folder" --alone --lock "${folder}work" 1 "$folder" release
+    first=$job
+    within 60 test -e "$folder/ready" || fail "the job was not ready within 60 seconds"
+    start "${folder}next/" --alone --lock "${folder}work" 1 "${folder}next/" end
+    within 60 says "${folder}next/" "Waiting for an earlier run, still working in ${folder}work" ||
+        fail "the next run did not say that it waits: $(cat "${folder}next/out")"
+    # Longer than the next run waits for what a run killed outright leaves.
+    sleep 3
+    ! ended "$first" || fail "the run still working was stopped: $(cat "$folder/out")"
+    ! ended "$job" || fail "the next run took the folder from a run still working"
+    : >"$folder/release"
+    finished "${folder}next/" 0
+    job=$first
+    finished "$folder" 0
+}
+
+# Each case: its name, then the function and its arguments after its folder.
+cases=(
+    "SIGINT stopped forever INT 130"
+    "SIGTERM stopped forever TERM 143"
+    "SIGHUP stopped forever HUP 129"
+    "failing-step stopped fail - 1"
+    "end stopped end - 0"
+    "killed killed"
+    "killed-ending killed_ending"
+    "working working"
+)
+pids=()
+for entry in "${cases[@]}"; do
+    read -r name function arguments <<<"$entry"
+    # shellcheck disable=SC2086 # the arguments are words
+    ("$function" "$root/$name/" $arguments && echo "in $SECONDS seconds") >"$root/$name.log" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!cases[@]}"; do
+    name=${cases[$i]%% *}
+    if wait "${pids[$i]}"; then
+        echo "ok: $name, $(tail -n1 "$root/$name.log")"
+    else
+        echo "FAILED: $name"
+        sed 's/^/    /' "$root/$name.log"
+        failed=1
+    fi
+done
+exit "$failed"
