@@ -8,8 +8,9 @@
 #   --lock   job_lock FOLDER SECONDS
 #   DIR      each child writes its process id to DIR/KIND; the job writes DIR/ready once they
 #            are all there
-#   STEP     forever: a command that does not end; fail: a command that fails; end: none;
-#            release: a command that ends once DIR/release is there
+#   STEP     forever: a command that does not end, which writes DIR/step once it runs; fail:
+#            a command that fails; end: none; release: a command that ends once DIR/release
+#            is there
 set -euo pipefail
 alone=
 lock=()
@@ -49,7 +50,7 @@ fi
 : >"$dir/ready"
 
 case $step in
-forever) job_run sleep infinity ;;
+forever) job_run bash -c ': >"$0" && exec sleep infinity' "$dir/step" ;;
 fail) job_run false ;;
 end) ;;
 release) job_run bash -c 'until [[ -e $0 ]]; do sleep 0.1; done' "$dir/release" ;;

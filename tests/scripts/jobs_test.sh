@@ -12,15 +12,21 @@ JOBS_SH=$(realpath "${1:-$here/../../scripts/jobs.sh}")
 export JOBS_SH
 root=$(mktemp -d)
 
+# ended PID: whether process PID has ended (a zombie, not yet waited for, has).
+ended() {
+    local stat
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+    [[ ${stat##*) } == Z* ]]
+}
+
 # Every process a case starts carries JOBS_TEST=its folder in its environment, which jobs.sh
 # leaves as it is, so that what is left is found whatever jobs.sh does.
 # tagged FOLDER: the running processes that carry FOLDER's tag (or one under it), a line each.
 tagged() {
-    local file pid stat
+    local file pid
     for file in $(grep -lszF "JOBS_TEST=$1" /proc/[0-9]*/environ); do
         pid=${file//[^0-9]/}
-        { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || continue
-        [[ ${stat##*) } == Z* ]] || echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+        ended "$pid" || echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
     done
 }
 
@@ -35,6 +41,7 @@ end_all() {
     rm -rf "$root"
 }
 trap end_all EXIT
+trap 'exit 1' INT TERM HUP
 
 fail() {
     echo "FAILED: $*"
@@ -42,14 +49,16 @@ fail() {
 }
 
 # start FOLDER ARGUMENT...: job.sh ARGUMENT..., tagged with FOLDER, in the background, its output
-# in FOLDER/out; job is its id. SIGINT, which a background command of a script ignores, is let
-# through as a terminal would.
+# in FOLDER/out; job is its id. It runs as from a terminal's shell, with job control: in a
+# process group of its own, and with SIGINT, which a background command of a script ignores.
 start() {
     local folder=$1
     shift
     mkdir -p "$folder"
-    JOBS_TEST=$folder env --default-signal=INT bash "$here/job.sh" "$@" >"$folder/out" 2>&1 &
+    set -m
+    JOBS_TEST=$folder bash "$here/job.sh" "$@" >"$folder/out" 2>&1 &
     job=$!
+    set +m
 }
 
 # within SECONDS COMMAND...: whether COMMAND succeeds within SECONDS, tried again and again.
@@ -62,24 +71,42 @@ within() {
     done
 }
 
-# ended PID: whether the child PID has ended (a zombie, not yet waited for, has).
-ended() {
-    local stat
-    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
-    [[ ${stat##*) } == Z* ]]
+# output FOLDER: the last lines the job of FOLDER wrote.
+output() {
+    tail -n 20 "$1/out" 2>/dev/null
 }
 
+# says FOLDER TEXT: whether the job of FOLDER wrote TEXT (its output may not be open yet).
 says() {
-    grep -qF "$2" "$1/out"
+    grep -qsF "$2" "$1/out"
+}
+
+# ready FOLDER: the job of FOLDER, and each of its children, starts within a minute.
+ready() {
+    within 60 test -e "$1ready" || fail "the job of $1 was not ready within 60 seconds;" \
+        "there were: $(ls "$1"); its output:
+$(output "$1")"
+}
+
+# in_step FOLDER: the job of FOLDER runs its last step and waits for it to end, where the
+# kernel tells what a process waits for; a signal that comes before then finds the script
+# between two commands, where even a mistaken jobs.sh would be likelier to end well.
+in_step() {
+    local wchan
+    [[ -e ${1}step ]] || return 1
+    wchan=$(cat "/proc/$job/wchan" 2>/dev/null) || return 0
+    [[ $wchan == do_wait || $wchan == 0 ]]
 }
 
 # finished FOLDER STATUS: the job (of FOLDER) ends within a minute with STATUS.
 finished() {
     local status=0
-    within 60 ended "$job" || fail "the job did not end within 60 seconds"
-    wait "$job" || status=$?
-    ((status == $2)) || fail "the job's exit status: expected $2, got $status; its output:
-$(cat "$1/out")"
+    within 60 ended "$job" || fail "the job of $1 did not end within 60 seconds; its output:
+$(output "$1")"
+    # Bash would report a job killed by a signal.
+    wait "$job" 2>/dev/null || status=$?
+    ((status == $2)) || fail "the exit status of the job of $1: expected $2, got $status; its output:
+$(output "$1")"
 }
 
 # nothing_left FOLDER: none of the processes of FOLDER's job runs.
@@ -88,7 +115,7 @@ nothing_left() {
     left=$(tagged "$1")
     [[ -n $left ]] || return 0
     for kind in child session stubborn python daemon; do
-        left=$(sed "s/^$(cat "$1$kind" 2>/dev/null) /& ($kind) /" <<<"$left")
+        left=$(sed "s/^$(cat "$1$kind" 2>/dev/null) /&($kind) /" <<<"$left")
     done
     fail "expected none of the job's processes to be left, found:
 $left"
@@ -99,8 +126,12 @@ $left"
 stopped() {
     local folder=$1 step=$2 signal=$3
     start "$folder" "$folder" "$step"
-    within 60 test -e "$folder/ready" || fail "the job's children were not all there within 60 seconds"
-    [[ $signal == - ]] || kill -s "$signal" "$job"
+    ready "$folder"
+    if [[ $signal != - ]]; then
+        within 60 in_step "$folder" || fail "the job of $folder did not wait for its step within" \
+            "60 seconds (it waits for $(cat "/proc/$job/wchan" 2>/dev/null))"
+        kill -s "$signal" "$job"
+    fi
     finished "$folder" "$4"
     nothing_left "$folder"
 }
@@ -109,15 +140,15 @@ stopped() {
 killed() {
     local folder=$1
     start "$folder" --lock "${folder}work" 2 "$folder" forever
-    within 60 test -e "$folder/ready" || fail "the job's children were not all there within 60 seconds"
+    ready "$folder"
     kill -KILL "$job"
     finished "$folder" 137
     start "${folder}next/" --alone --lock "${folder}work" 2 "${folder}next/" end
     finished "${folder}next/" 0
     says "${folder}next/" "Waiting up to 2 seconds for the processes that an earlier run" ||
-        fail "the next run did not say that it waits: $(cat "${folder}next/out")"
+        fail "the next run did not say that it waits: $(output "${folder}next/")"
     says "${folder}next/" "Ending the processes that an earlier run left working in ${folder}work" ||
-        fail "the next run did not say that it ends them: $(cat "${folder}next/out")"
+        fail "the next run did not say that it ends them: $(output "${folder}next/")"
     nothing_left "$folder"
 }
 
@@ -125,15 +156,15 @@ killed() {
 killed_ending() {
     local folder=$1
     start "$folder" --alone --lock "${folder}work" 60 "$folder" release
-    within 60 test -e "$folder/ready" || fail "the job was not ready within 60 seconds"
+    ready "$folder"
     kill -KILL "$job"
     finished "$folder" 137
     start "${folder}next/" --alone --lock "${folder}work" 60 "${folder}next/" end
     within 60 says "${folder}next/" "Waiting up to 60 seconds for the processes" ||
-        fail "the next run did not say that it waits: $(cat "${folder}next/out")"
+        fail "the next run did not say that it waits: $(output "${folder}next/")"
     : >"$folder/release"
     finished "${folder}next/" 0
-    ! says "${folder}next/" "Ending" || fail "the next run ended processes: $(cat "${folder}next/out")"
+    ! says "${folder}next/" "Ending" || fail "the next run ended processes: $(output "${folder}next/")"
 }
 
 # A run still working is waited for as long as it runs, and what it started is left to it.
@@ -141,13 +172,13 @@ working() {
     local folder=$1 first
     start "$folder" --alone --lock "${folder}work" 1 "$folder" release
     first=$job
-    within 60 test -e "$folder/ready" || fail "the job was not ready within 60 seconds"
+    ready "$folder"
     start "${folder}next/" --alone --lock "${folder}work" 1 "${folder}next/" end
     within 60 says "${folder}next/" "Waiting for an earlier run, still working in ${folder}work" ||
-        fail "the next run did not say that it waits: $(cat "${folder}next/out")"
+        fail "the next run did not say that it waits: $(output "${folder}next/")"
     # Longer than the next run waits for what a run killed outright leaves.
     sleep 3
-    ! ended "$first" || fail "the run still working was stopped: $(cat "$folder/out")"
+    ! ended "$first" || fail "the run still working was stopped: $(output "$folder")"
     ! ended "$job" || fail "the next run took the folder from a run still working"
     : >"$folder/release"
     finished "${folder}next/" 0
