@@ -11,6 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 JOBS_SH=$(realpath "${1:-$here/../../scripts/jobs.sh}")
 export JOBS_SH
 root=$(mktemp -d)
+# Every wait for a job has this bound in seconds, generous for a busy machine.
+limit=120
 
 # ended PID: whether process PID has ended (a zombie, not yet waited for, has).
 ended() {
@@ -81,9 +83,9 @@ says() {
     grep -qsF "$2" "$1/out"
 }
 
-# ready FOLDER: the job of FOLDER, and each of its children, starts within a minute.
+# ready FOLDER: the job of FOLDER, and each of its children, starts within the bound.
 ready() {
-    within 60 test -e "$1ready" || fail "the job of $1 was not ready within 60 seconds;" \
+    within "$limit" test -e "$1ready" || fail "the job of $1 was not ready within $limit seconds;" \
         "there were: $(ls "$1"); its output:
 $(output "$1")"
 }
@@ -98,10 +100,10 @@ in_step() {
     [[ $wchan == do_wait || $wchan == 0 ]]
 }
 
-# finished FOLDER STATUS: the job (of FOLDER) ends within a minute with STATUS.
+# finished FOLDER STATUS: the job (of FOLDER) ends within the bound with STATUS.
 finished() {
     local status=0
-    within 60 ended "$job" || fail "the job of $1 did not end within 60 seconds; its output:
+    within "$limit" ended "$job" || fail "the job of $1 did not end within $limit seconds; its output:
 $(output "$1")"
     # Bash would report a job killed by a signal.
     wait "$job" 2>/dev/null || status=$?
@@ -128,8 +130,8 @@ stopped() {
     start "$folder" "$folder" "$step"
     ready "$folder"
     if [[ $signal != - ]]; then
-        within 60 in_step "$folder" || fail "the job of $folder did not wait for its step within" \
-            "60 seconds (it waits for $(cat "/proc/$job/wchan" 2>/dev/null))"
+        within "$limit" in_step "$folder" || fail "the job of $folder did not wait for its step within" \
+            "$limit seconds (it waits for $(cat "/proc/$job/wchan" 2>/dev/null))"
         kill -s "$signal" "$job"
     fi
     finished "$folder" "$4"
@@ -155,12 +157,12 @@ killed() {
 # A run killed outright whose processes end while the next run waits: it ends none of them.
 killed_ending() {
     local folder=$1
-    start "$folder" --alone --lock "${folder}work" 60 "$folder" release
+    start "$folder" --alone --lock "${folder}work" "$limit" "$folder" release
     ready "$folder"
     kill -KILL "$job"
     finished "$folder" 137
-    start "${folder}next/" --alone --lock "${folder}work" 60 "${folder}next/" end
-    within 60 says "${folder}next/" "Waiting up to 60 seconds for the processes" ||
+    start "${folder}next/" --alone --lock "${folder}work" "$limit" "${folder}next/" end
+    within "$limit" says "${folder}next/" "Waiting up to $limit seconds for the processes" ||
         fail "the next run did not say that it waits: $(output "${folder}next/")"
     : >"$folder/release"
     finished "${folder}next/" 0
@@ -174,7 +176,7 @@ working() {
     first=$job
     ready "$folder"
     start "${folder}next/" --alone --lock "${folder}work" 1 "${folder}next/" end
-    within 60 says "${folder}next/" "Waiting for an earlier run, still working in ${folder}work" ||
+    within "$limit" says "${folder}next/" "Waiting for an earlier run, still working in ${folder}work" ||
         fail "the next run did not say that it waits: $(output "${folder}next/")"
     # Longer than the next run waits for what a run killed outright leaves.
     sleep 3
