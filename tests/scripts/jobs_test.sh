@@ -51,16 +51,14 @@ fail() {
 }
 
 # start FOLDER ARGUMENT...: job.sh ARGUMENT..., tagged with FOLDER, in the background, its output
-# in FOLDER/out; job is its id. It runs as from a terminal's shell, with job control: in a
-# process group of its own, and with SIGINT, which a background command of a script ignores.
+# in FOLDER/out; job is its id. SIGINT, which a background command of a script ignores, and
+# so the test too where it was started so, is let through as from a terminal.
 start() {
     local folder=$1
     shift
     mkdir -p "$folder"
-    set -m
-    JOBS_TEST=$folder bash "$here/job.sh" "$@" >"$folder/out" 2>&1 &
+    JOBS_TEST=$folder env --default-signal=INT bash "$here/job.sh" "$@" >"$folder/out" 2>&1 &
     job=$!
-    set +m
 }
 
 # within SECONDS COMMAND...: whether COMMAND succeeds within SECONDS, tried again and again.
