@@ -97,7 +97,8 @@ void keepMinimum(SDL_Window* window, int pixelWidth, int pixelHeight)
 // A window event of the program's window with sizes in device pixels. SDL drops a resize that
 // leaves the window's size in points as it was (1727 to 1728 device pixels at 120 dpi), but
 // exposes the window after every resize: an exposure at a size the program has not learnt yet
-// tells it as a size change, which the renderer also follows.
+// tells it as a size change, which the renderer also follows. A smallest size set again may
+// enlarge the window, whose events SDL sends before this one: it then carries the size after.
 void toDeviceSize(SDL_Window* window, SDL_WindowEvent& event)
 {
     int width = 0;
@@ -106,6 +107,10 @@ void toDeviceSize(SDL_Window* window, SDL_WindowEvent& event)
     if (event.event == SDL_WINDOWEVENT_EXPOSED &&
         (width != programWindow.width || height != programWindow.height))
         event.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_MOVED) {
+        keepMinimum(window, width, height);
+        sdl2.SDL_GetWindowSizeInPixels(window, &width, &height);
+    }
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         programWindow.width = width;
@@ -118,8 +123,6 @@ void toDeviceSize(SDL_Window* window, SDL_WindowEvent& event)
     default:
         break;
     }
-    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_MOVED)
-        keepMinimum(window, width, height);
 }
 
 // Every event passes; those of the program's window leave in device pixels.
