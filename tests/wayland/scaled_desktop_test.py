@@ -7,7 +7,8 @@ has another scale:
   program takes to the device pixel in their middle;
 - resized, the window shows the board at the pitch of its size in device pixels; shrunk as far as
   it goes, it is the fewest whole points that hold 4 device pixels a cell;
-- moved to the other output while running, and back, it does all that at that output's scale;
+- moved to the other output while running, and back, it shows the board in the device pixels of
+  that output's scale, and shrinks to the smallest window of that scale;
 - q ends it with status 0 and nothing on standard error.
 
 Usage: sway_session.sh scaled_desktop_test.py --scale=SCALE --pointer=VIRTUAL_POINTER PROGRAM...
@@ -132,18 +133,19 @@ def check(session, options):
         expect_window(window, numbers, scale, board, "resized")
         smallest(window, numbers, scale, board)
 
-        # To the output of the other scale and back, where the window shows the board once the
-        # program has learnt the new scale, then at the first size and the smallest.
+        # To the output of the other scale and back, at the first size, where the window shows
+        # the board once the program has learnt the new scale, and shrinks to the smallest size
+        # of that scale. (A window that SDL itself enlarges to a new smallest size as it moves
+        # can be shrunk by sway below it after; the first size needs no enlarging.)
         for output, at in ((OTHER, other), (FIRST, scale)):
-            window.move_to_output(output)
-            poll(30, "the window on %s" % output,
-                 lambda: (window.output() == output, "on %s" % window.output()))
-            expect_window(window, numbers, at, board, "moved to %s at %s" % (output, at))
             window.request_size(numbers.window_width, numbers.window_height)
             poll(30, "the window at its first size in points", lambda: (
                 window.points() == (numbers.window_width, numbers.window_height),
                 "%d x %d" % window.points()))
-            expect_window(window, numbers, at, board, "on %s at %s" % (output, at))
+            window.move_to_output(output)
+            poll(30, "the window on %s" % output,
+                 lambda: (window.output() == output, "on %s" % window.output()))
+            expect_window(window, numbers, at, board, "moved to %s at %s" % (output, at))
             smallest(window, numbers, at, board)
 
         typed(window, "q", "the program to end", lambda: (not program.running(), "running"))

@@ -64,6 +64,8 @@ class Pointer:
     stays held between moves. Every command returns once sway has taken it."""
 
     def __init__(self, command):
+        """The outputs are laid out as they will stay."""
+        self._desktop = None
         self._process = subprocess.Popen([command], stdin=subprocess.PIPE,
                                          stdout=subprocess.PIPE, text=True)
         self._answer()
@@ -79,20 +81,24 @@ class Pointer:
 
     def move(self, x, y):
         """To the point (x, y) of the desktop, in points, Fractions: the pointer's position is
-        a fraction of the width and height of all outputs together."""
-        box = outputs().values()
-        width = max(ox + w for _, ox, _, w, _ in box)
-        height = max(oy + h for _, _, oy, _, h in box)
+        a fraction of the width and height of all outputs together, which are taken once."""
+        width, height = self._desktop_size()
         across = x / width
         down = y / height
         extent = across.denominator * down.denominator
         self._send("move %d %d %d %d" % (int(across * extent), int(down * extent), extent, extent))
 
+    def _desktop_size(self):
+        if self._desktop is None:
+            box = outputs().values()
+            self._desktop = (max(x + width for _, x, _, width, _ in box),
+                             max(y + height for _, _, y, _, height in box))
+        return self._desktop
+
     def park(self):
         """Out of every picture: on the bottom right corner of the desktop."""
-        box = outputs().values()
-        self.move(fractions.Fraction(max(ox + w for _, ox, _, w, _ in box) - 1),
-                  fractions.Fraction(max(oy + h for _, _, oy, _, h in box) - 1))
+        width, height = self._desktop_size()
+        self.move(fractions.Fraction(width - 1), fractions.Fraction(height - 1))
 
     def press(self, button):
         self._send("press %d" % BUTTONS[button])
@@ -109,6 +115,7 @@ class Window:
     def __init__(self, title, pointer):
         self._title = title
         self._pointer = pointer
+        self._aim = None
 
     @staticmethod
     def find(title, pointer, seconds=60):
@@ -182,18 +189,24 @@ class Window:
             time.sleep(0.1)
 
     def move_to(self, x, y):
-        """The pointer to the middle of device pixel (x, y) of the window."""
-        output, left, top, _, _, _ = self._placed()
-        scale = outputs()[output][0]
+        """The pointer to the middle of device pixel (x, y) of the window: of the window where
+        it was when the button went down, while one is held."""
+        left, top, scale = self._aim or self._aim_now()
         half = fractions.Fraction(1, 2)
         self._pointer.move(left + (x + half) / scale, top + (y + half) / scale)
 
+    def _aim_now(self):
+        output, left, top, _, _, _ = self._placed()
+        return left, top, outputs()[output][0]
+
     def press(self, button, x, y):
+        self._aim = self._aim_now()
         self.move_to(x, y)
         self._pointer.press(button)
 
     def release(self, button):
         self._pointer.release(button)
+        self._aim = None
 
     def request_size(self, width, height):
         """Asks for a size in points, at the output's top left corner: sway keeps a window's

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs an end-to-end check on a Wayland desktop of its own: sway with its headless backend and
-# software rendering, two outputs of 3840 x 2160 device pixels side by side (HEADLESS-1 and
-# HEADLESS-2, whose scales the check sets), no X server. Sway refuses to run as root: it runs as
+# software rendering, two outputs of 2880 x 1620 device pixels side by side (HEADLESS-1 and
+# HEADLESS-2, whose scales the check sets: a 1280 x 720 window fits at 2, and at 1.5 an output
+# is a whole number of points wide), no X server. Sway refuses to run as root: it runs as
 # nobody, in a runtime folder of its own that root, which runs the check, reaches too. The check
 # finds the desktop through WAYLAND_DISPLAY and SWAYSOCK, in a session that says it is Wayland
 # (XDG_SESSION_TYPE). Windows titled as the program's float, without borders, at the first
@@ -16,8 +17,8 @@ e2e_on_exit rm -rf "$runtime"
 chown nobody: "$runtime"
 cat >"$runtime/config" <<'CONFIG'
 xwayland disable
-output HEADLESS-1 mode 3840x2160 position 0 0
-output HEADLESS-2 mode 3840x2160 position 3840 0
+output HEADLESS-1 mode 2880x1620 position 0 0
+output HEADLESS-2 mode 2880x1620 position 2880 0
 default_border none
 default_floating_border none
 focus_follows_mouse no
