@@ -37,6 +37,14 @@ int divideRounded(long long number, long long numerator, long long denominator)
     return static_cast<int>(product < 0 ? -quotient : quotient);
 }
 
+// Resolves `entryPoint` by `name` from the loaded library; tells whether the library has it.
+template <class EntryPoint> bool find(EntryPoint& entryPoint, const char* name)
+{
+    void* address = System::symbol(name);
+    entryPoint = reinterpret_cast<EntryPoint>(address);
+    return address != nullptr;
+}
+
 // Resolves SDL2's functions from the loaded library; tells whether it has every one that
 // scaling needs.
 bool resolve()
@@ -50,9 +58,10 @@ bool resolve()
     bool complete = true;
 #define LIFE_RESOLVE_ENTRY_POINT(name) complete = find(resolved.name, #name) && complete;
     LIFE_SCALING_ENTRY_POINTS(LIFE_RESOLVE_ENTRY_POINT)
+    LIFE_SYSTEM_SCALING_ENTRY_POINTS(LIFE_RESOLVE_ENTRY_POINT)
 #undef LIFE_RESOLVE_ENTRY_POINT
     sdl2 = resolved;
-    return System::resolve() && complete;
+    return complete;
 }
 
 SDL_Window* programWindowOf(Uint32 id)

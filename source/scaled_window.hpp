@@ -76,29 +76,37 @@ void* standInFor(const char* name);
     X(SDL_GetWindowSize)                                                                       \
     X(SDL_GetWindowSizeInPixels)
 
-// SDL2's own functions behind the three above, and those of the list, from the library the
-// facade loaded; those of the list are null where the library lacks any of them.
+// Those that each system needs of its own: Windows' mouse messages and screens' scales, and on
+// Linux the drivers the facade offers SDL.
+#if defined(_WIN32)
+#define LIFE_SYSTEM_SCALING_ENTRY_POINTS(X)                                                    \
+    X(SDL_SetWindowsMessageHook)                                                               \
+    X(SDL_GetWindowPosition)                                                                   \
+    X(SDL_GetPointDisplayIndex)                                                                \
+    X(SDL_GetDisplayDPI)
+#else
+#define LIFE_SYSTEM_SCALING_ENTRY_POINTS(X) X(SDL_GetHint)
+#endif
+
+// SDL2's own functions behind the three above, and those of the lists, from the library the
+// facade loaded; those of the lists are null where the library lacks any of them.
 struct Library {
 #define LIFE_DECLARE_ENTRY_POINT(name) decltype(&::name) name = nullptr;
     LIFE_DECLARE_ENTRY_POINT(SDL_Init)
     LIFE_DECLARE_ENTRY_POINT(SDL_CreateWindow)
     LIFE_DECLARE_ENTRY_POINT(SDL_SetWindowMinimumSize)
     LIFE_SCALING_ENTRY_POINTS(LIFE_DECLARE_ENTRY_POINT)
+    LIFE_SYSTEM_SCALING_ENTRY_POINTS(LIFE_DECLARE_ENTRY_POINT)
 #undef LIFE_DECLARE_ENTRY_POINT
 };
 
 // The library's functions, resolved whenever SDL starts.
 const Library& library();
 
-// Resolves `entryPoint` by `name` from the loaded library; tells whether the library has it.
-template <class EntryPoint> bool find(EntryPoint& entryPoint, const char* name);
-
 // What each system does its own way, in its own file.
 struct System {
     // The address of `name` in the SDL2 library that the facade loaded, or null.
     static void* symbol(const char* name);
-    // Resolves the system's own entry points; tells whether the library has every one.
-    static bool resolve();
     // Starts SDL (SDL_Init) with the system's requests for windows sized in points.
     static int start(Uint32 flags);
     // Whether SDL, started on `driver`, sizes windows in points; if so, puts the system's own
@@ -113,12 +121,5 @@ struct System {
     // A mouse position of the window's in device pixels, from SDL's in points.
     static void toDevicePointer(Sint32& x, Sint32& y, Scale scale);
 };
-
-template <class EntryPoint> bool find(EntryPoint& entryPoint, const char* name)
-{
-    void* address = System::symbol(name);
-    entryPoint = reinterpret_cast<EntryPoint>(address);
-    return address != nullptr;
-}
 
 } // namespace scaledwindow

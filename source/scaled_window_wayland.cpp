@@ -19,17 +19,6 @@ namespace scaledwindow {
 
 namespace {
 
-// The entry points that Wayland needs besides those every system does.
-#define LIFE_WAYLAND_ENTRY_POINTS(X) X(SDL_GetHint)
-
-struct WaylandLibrary {
-#define LIFE_DECLARE_ENTRY_POINT(name) decltype(&::name) name = nullptr;
-    LIFE_WAYLAND_ENTRY_POINTS(LIFE_DECLARE_ENTRY_POINT)
-#undef LIFE_DECLARE_ENTRY_POINT
-};
-
-WaylandLibrary wayland;
-
 // The list of video drivers that the facade offers SDL, `drivers`, with Wayland moved to the
 // front, or without it; empty where the list has no Wayland.
 std::string withWayland(std::string_view drivers, bool first)
@@ -78,17 +67,6 @@ void* System::symbol(const char* name)
     return LoadedLibrary().symbol(name);
 }
 
-bool System::resolve()
-{
-    WaylandLibrary resolved;
-    bool complete = true;
-#define LIFE_RESOLVE_ENTRY_POINT(name) complete = find(resolved.name, #name) && complete;
-    LIFE_WAYLAND_ENTRY_POINTS(LIFE_RESOLVE_ENTRY_POINT)
-#undef LIFE_RESOLVE_ENTRY_POINT
-    wayland = resolved;
-    return complete;
-}
-
 // Wayland comes first only in a session that says it is one, and only where the user names no
 // driver: SDL 2.26 crashes starting its Wayland driver on a compositor without an input seat,
 // which a desktop session always has. Should the Wayland driver fail to start all the same, SDL
@@ -100,7 +78,7 @@ int System::start(Uint32 flags)
     const Library& sdl2 = library();
     sdl2.SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
     const char* session = std::getenv("XDG_SESSION_TYPE");
-    const char* offered = wayland.SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* offered = sdl2.SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool prefer = session && std::strcmp(session, "wayland") == 0 &&
                         !std::getenv("SDL_VIDEODRIVER") && offered &&
                         !withWayland(offered, true).empty();

@@ -17,19 +17,6 @@ namespace scaledwindow {
 
 namespace {
 
-// The entry points that Windows needs besides those every system does.
-#define LIFE_WINDOWS_ENTRY_POINTS(X)                                                           \
-    X(SDL_SetWindowsMessageHook)                                                               \
-    X(SDL_GetWindowPosition)                                                                   \
-    X(SDL_GetPointDisplayIndex)                                                                \
-    X(SDL_GetDisplayDPI)
-
-struct WindowsLibrary {
-#define LIFE_DECLARE_ENTRY_POINT(name) decltype(&::name) name = nullptr;
-    LIFE_WINDOWS_ENTRY_POINTS(LIFE_DECLARE_ENTRY_POINT)
-#undef LIFE_DECLARE_ENTRY_POINT
-};
-
 // Windows' own position of the mouse in the window, in device pixels, from the last mouse message
 // that SDL took from the queue; SDL makes its mouse events of these messages, in points.
 struct Pointer {
@@ -38,7 +25,6 @@ struct Pointer {
     int y = 0;
 };
 
-WindowsLibrary windows;
 Pointer pointer;
 
 // The SDL2 library that the facade loaded: the one that holds its entry points.
@@ -57,7 +43,7 @@ HMODULE loadedLibrary()
 Scale scaleOfDisplay(int display)
 {
     float dpi = 0;
-    if (display < 0 || windows.SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) < 0 || dpi < 1)
+    if (display < 0 || library().SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) < 0 || dpi < 1)
         return {96, 96};
     return {static_cast<int>(std::lround(dpi)), 96};
 }
@@ -79,17 +65,6 @@ void* System::symbol(const char* name)
     return reinterpret_cast<void*>(GetProcAddress(loadedLibrary(), name));
 }
 
-bool System::resolve()
-{
-    WindowsLibrary resolved;
-    bool complete = true;
-#define LIFE_RESOLVE_ENTRY_POINT(name) complete = find(resolved.name, #name) && complete;
-    LIFE_WINDOWS_ENTRY_POINTS(LIFE_RESOLVE_ENTRY_POINT)
-#undef LIFE_RESOLVE_ENTRY_POINT
-    windows = resolved;
-    return complete;
-}
-
 // Overriding the variables of the same names in the user's environment: with SDL's scaling
 // turned off there, the filter would take SDL's device pixels for points.
 int System::start(Uint32 flags)
@@ -105,7 +80,7 @@ bool System::scales(const char* driver)
 {
     if (!driver || std::strcmp(driver, "windows") != 0)
         return false;
-    windows.SDL_SetWindowsMessageHook(notePointer, nullptr);
+    library().SDL_SetWindowsMessageHook(notePointer, nullptr);
     return true;
 }
 
@@ -124,8 +99,8 @@ Scale System::scaleOf(SDL_Window* window)
 Scale System::sizingScaleOf(SDL_Window* window)
 {
     SDL_Point corner{0, 0};
-    windows.SDL_GetWindowPosition(window, &corner.x, &corner.y);
-    return scaleOfDisplay(windows.SDL_GetPointDisplayIndex(&corner));
+    library().SDL_GetWindowPosition(window, &corner.x, &corner.y);
+    return scaleOfDisplay(library().SDL_GetPointDisplayIndex(&corner));
 }
 
 // Windows' own position, from the message SDL made the event of, where that message's position
