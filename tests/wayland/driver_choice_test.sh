@@ -13,7 +13,10 @@ set -euo pipefail
 . "$(dirname "$0")/../e2e/lib.sh"
 program=$1
 
+# The X server forgets the Wayland session (lib.sh), which the cases give back as they need.
+wayland=$WAYLAND_DISPLAY
 e2e_start_xvfb
+export WAYLAND_DISPLAY=$wayland
 title=$(e2e_number window_title)
 
 on_sway() {
