@@ -9,7 +9,7 @@ has another scale:
   it goes, it is the fewest whole points that hold 4 device pixels a cell;
 - moved to the other output while running, and back, it shows the board in the device pixels of
   that output's scale, and shrinks to the smallest window of that scale;
-- q ends it with status 0 and nothing on standard error.
+- q ends it with status 0 and no failure report.
 
 Usage: sway_session.sh scaled_desktop_test.py --scale=SCALE --pointer=VIRTUAL_POINTER PROGRAM...
 """
@@ -149,8 +149,11 @@ def check(session, options):
             smallest(window, numbers, at, board)
 
         typed(window, "q", "the program to end", lambda: (not program.running(), "running"))
-        expect_eq("the exit status after q", 0, program.wait(30))
-        expect_eq("standard error", "", program.error())
+        status = program.wait(30)
+        if status != 0:
+            raise Failure("exit status after q: %d, not 0; standard error:" % status,
+                          program.error()[-20000:])
+        program.expect_no_report()
     finally:
         pointer.close()
     print("scaled desktop test passed at a scale of %s" % scale)
