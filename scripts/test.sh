@@ -10,11 +10,16 @@ cd "$(dirname "$0")/.."
 # Build tools and test frameworks; SDL2's headers to build, its library for the tests to load;
 # an X server and input driver for the tests that run the program in a window, with xmodmap to
 # lay out their keyboard, and Debian's Python with numpy, Pillow and python3-xlib for the
-# picture model and the window's pixels.
+# picture model and the window's pixels; a Wayland compositor (sway) for the checks on a scaled
+# desktop, with grim to read its pixels, wtype to type, Mesa's EGL for the program to draw
+# there, and libwayland-dev, pkg-config and wlroots' source (for its protocol's description) to
+# build their virtual pointer.
 require_packages cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev \
     libsdl2-dev libsdl2-2.0-0 xvfb xauth xdotool x11-utils \
     libgl1-mesa-dri libglx-mesa0 x11-xserver-utils python3 python3-numpy python3-pil \
-    python3-xlib clang libclang-rt-14-dev
+    python3-xlib clang libclang-rt-14-dev sway grim wtype libegl1 libegl-mesa0 libwayland-dev \
+    pkg-config dpkg-dev
+require_source_packages
 [[ ${1-} != --packages ]] || exit 0
 
 # Each pass below is a workflow preset (CMakePresets.json): configure, build, then test.

@@ -1,5 +1,7 @@
 #include "sdl_loader.hpp"
 
+#include "scaled_window.hpp"
+
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -130,9 +132,14 @@ void* SystemLoader::open(const std::filesystem::path& path, std::string& reason)
     return nullptr;
 }
 
+// Three of the library's entry points are the program's own (scaled_window.hpp), which size the
+// window in points and draw it in device pixels on a scaled Wayland desktop, and call SDL's.
 void* SystemLoader::symbol(void* library, const char* name)
 {
-    return dlsym(library, name);
+    void* address = dlsym(library, name);
+    if (void* standIn = address ? scaledwindow::standInFor(name) : nullptr)
+        return standIn;
+    return address;
 }
 
 std::filesystem::path SystemLoader::programFolder(std::string& reason)

@@ -1,32 +1,20 @@
 #include "sdl_loader.hpp"
 
-#include "scaled_window_windows.hpp"
+#include "scaled_window.hpp"
 #include "utf16.hpp"
 
 #include <windows.h>
 
-#include <cstring>
 #include <cwctype>
 
 // Three of the entry points that the loaded SDL2 library gives are the program's own
-// (scaled_window_windows.hpp), which size the window in points and draw it in device pixels on a
-// scaled screen: SDL_Init, SDL_CreateWindow and SDL_SetWindowMinimumSize. They are handed out for
-// a library that has SDL's own, and call those.
+// (scaled_window.hpp), which size the window in points and draw it in device pixels on a scaled
+// screen: SDL_Init, SDL_CreateWindow and SDL_SetWindowMinimumSize. They are handed out for a
+// library that has SDL's own, and call those.
 
 namespace sdl {
 
 namespace {
-
-struct StandIn {
-    const char* name;
-    void* address;
-};
-
-const StandIn standIns[] = {
-    {"SDL_Init", reinterpret_cast<void*>(&scaledwindow::init)},
-    {"SDL_CreateWindow", reinterpret_cast<void*>(&scaledwindow::createWindow)},
-    {"SDL_SetWindowMinimumSize", reinterpret_cast<void*>(&scaledwindow::setWindowMinimumSize)},
-};
 
 // Whether `message`, as the system gives it with its inserts left in, has inserts and all of
 // them are a plain %1: %2 and later, and any insert with a format of its own (%1!d!), stand for
@@ -84,10 +72,8 @@ void* SystemLoader::open(const std::filesystem::path& path, std::string& reason)
 void* SystemLoader::symbol(void* library, const char* name)
 {
     void* address = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-    if (address)
-        for (const StandIn& standIn : standIns)
-            if (std::strcmp(standIn.name, name) == 0)
-                return standIn.address;
+    if (void* standIn = address ? scaledwindow::standInFor(name) : nullptr)
+        return standIn;
     return address;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a build of the program made with AddressSanitizer in a window, with Mesa's software
-# OpenGL driver loaded for the whole life of the process.
+# OpenGL driver, and Mesa's EGL through which it draws on Wayland, loaded for the whole life of
+# the process.
 #
 # SDL unloads the driver when the program shuts down, before LeakSanitizer looks for leaks at
 # exit. The driver's memory, still pointed to from the driver's own variables until then, would
@@ -18,6 +19,11 @@ drivers=(/usr/lib/*/dri/swrast_dri.so)
     echo "Mesa's swrast_dri.so is missing (Debian package libgl1-mesa-dri)" >&2
     exit 1
 }
-export LD_PRELOAD=${drivers[0]}${LD_PRELOAD:+:$LD_PRELOAD}
+egl=(/usr/lib/*/libEGL_mesa.so.0)
+[[ -e ${egl[0]} ]] || {
+    echo "Mesa's libEGL_mesa.so.0 is missing (Debian package libegl-mesa0)" >&2
+    exit 1
+}
+export LD_PRELOAD=${drivers[0]}:${egl[0]}${LD_PRELOAD:+:$LD_PRELOAD}
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 exec "$@"

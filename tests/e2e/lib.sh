@@ -84,8 +84,11 @@ e2e_stop() {
 # Starts an X server of its own on a display number it picks itself, with GLX for the
 # program's OpenGL window, and exports DISPLAY. Big enough for a 1920 × 1080 window anywhere
 # SDL first places a 1280 × 720 one, or of the size E2E_SCREEN gives (WIDTHxHEIGHT). It keeps
-# its settings, such as a changed keyboard map, when its last client leaves.
+# its settings, such as a changed keyboard map, when its last client leaves. A Wayland desktop
+# that the checks run from is forgotten: in a Wayland session the program would open its window
+# there.
 e2e_start_xvfb() {
+    unset WAYLAND_DISPLAY XDG_SESSION_TYPE
     local number_file="$E2E_TMP/display"
     : >"$number_file"
     timeout -k 5 900 Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-2560x1440}x24" +extension GLX \

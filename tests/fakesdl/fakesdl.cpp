@@ -26,11 +26,11 @@
 // older than 2.0.5 does.
 //
 // Built for Windows, as the program's sdl2.dll, it also has what the program's scaled window
-// (source/scaled_window_windows.cpp) calls, and plays Windows' own video driver ("windows") on
-// two screens: screen 0 at 96 dpi and screen 1 at a scale the events give, which Wine cannot
-// change while a program runs. SDL sizes the window in points: it stays 1280 x 720 points, in
-// device pixels its scale times that. The program's event filter sees every event, and its
-// message hook every mouse message. More events:
+// (source/scaled_window.cpp, scaled_window_windows.cpp) calls, and plays Windows' own video
+// driver ("windows") on two screens: screen 0 at 96 dpi and screen 1 at a scale the events
+// give, which Wine cannot change while a program runs. SDL sizes the window in points: it stays
+// 1280 x 720 points, in device pixels its scale times that. The program's event filter sees
+// every event, and its message hook every mouse message. More events:
 //   "scale:N"            the window moves wholly to screen 1, now at N dpi: a size-changed event
 //                        in points, as SDL sends after Windows' WM_DPICHANGED
 //   "straddle:N"         the same, but the window's top-left corner stays on screen 0
