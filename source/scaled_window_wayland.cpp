@@ -23,20 +23,21 @@ namespace {
 // front, or without it; empty where the list has no Wayland.
 std::string withWayland(std::string_view drivers, bool first)
 {
-    std::string others;
+    std::string list = first ? "wayland" : "";
     bool found = false;
     while (!drivers.empty()) {
         const auto comma = drivers.find(',');
         const std::string_view driver = drivers.substr(0, comma);
-        if (driver == "wayland")
+        if (driver == "wayland") {
             found = true;
-        else if (!driver.empty())
-            others += (others.empty() ? "" : ",") + std::string(driver);
+        } else if (!driver.empty()) {
+            if (!list.empty())
+                list.append(",");
+            list.append(driver);
+        }
         drivers.remove_prefix(comma == std::string_view::npos ? drivers.size() : comma + 1);
     }
-    if (!found)
-        return {};
-    return first ? "wayland" + (others.empty() ? "" : "," + others) : others;
+    return found ? list : std::string();
 }
 
 // A handle on the loaded library for as long as it lives, which adds no reference that stays.
