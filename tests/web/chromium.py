@@ -104,8 +104,11 @@ class ChromiumPage(browser.Page):
                     browser.MOUSE_BUTTONS[button][1], clickCount=1)
 
     def mouse_move(self, position, button):
-        self._mouse("mouseMoved", position, CDP_BUTTONS[button],
-                    browser.MOUSE_BUTTONS[button][1])
+        if button is None:
+            self._mouse("mouseMoved", position, "none", 0)
+        else:
+            self._mouse("mouseMoved", position, CDP_BUTTONS[button],
+                        browser.MOUSE_BUTTONS[button][1])
 
     def mouse_up(self, position, button):
         self._mouse("mouseReleased", position, CDP_BUTTONS[button], 0, clickCount=1)
@@ -147,6 +150,15 @@ class ChromiumPage(browser.Page):
                         or not self.script("return document.querySelector("
                                            "'meta[name=viewport]');"), 30,
                         f"a viewport of {width} x {height}")
+        self.next_browser_frame()
+
+    def change_ratio(self, ratio):
+        if ratio is None:
+            self.cdp("Emulation.clearDeviceMetricsOverride")
+        else:
+            width, height = self.viewport_size()
+            self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=ratio, mobile=False)
         self.next_browser_frame()
 
     def end_emulation(self):

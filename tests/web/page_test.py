@@ -253,6 +253,75 @@ class PageTest(unittest.TestCase):
         kept = [cell for cell in drawn if cell not in erased]
         self.expect_board("the cells left after a right drag", picture.board_of(NUMBERS, kept))
 
+    def test_pointer_paths(self):
+        """Mouse drags beyond the middles of cells: one through the last device pixel of every
+        other cell across and down, and one through the first, set exactly those cells (a
+        position is floored to its device pixel, never rounded to the next); a drag released
+        off the canvas, over the page and, where the engine can, off the browser window, ends
+        there: the grid goes, and the mouse moved over the board after it draws nothing."""
+        page = self.page
+        page.open()
+        pitch = self.pitch()[0]
+        drawn = []
+        for name, row, offset, columns in (("last", 10, pitch - 1, range(20, 41, 2)),
+                                           ("first", 12, 0, range(21, 42, 2))):
+            cells = [(col, row) for col in columns] + [(60, r) for r in range(row, row + 21, 2)]
+            page.drag([picture.cell_centre((pitch, pitch), (19, row))]
+                      + [(col * pitch + offset, r * pitch + offset) for col, r in cells])
+            drawn += cells
+            self.expect_board(f"a drag through the {name} device pixel of cells at a pitch of "
+                              f"{pitch}", picture.board_of(NUMBERS, drawn))
+
+        box = page.canvas_box()
+        places = [("over the page beside the canvas", (box[0] + box[2] + 5, box[1] + 20))]
+        if not page.cannot("leave the viewport"):
+            width, height = page.viewport_size()
+            places.append(("off the browser window", (width + 40, height + 40)))
+        for row, (where, position) in enumerate(places, 70):
+            page.hold(picture.cell_centre((pitch, pitch), (9, row)))
+            page.move_through([picture.cell_centre((pitch, pitch), (10, row))])
+            page.release_at(position)
+            drawn.append((10, row))
+            self.expect_board(f"a drag released {where}: no grid", picture.board_of(NUMBERS, drawn))
+            page.hover([picture.cell_centre((pitch, pitch), (col, row)) for col in (12, 13)])
+            self.expect_board(f"the mouse over the board after a drag released {where}",
+                              picture.board_of(NUMBERS, drawn))
+
+    @browser.needs("touch")
+    def test_touch_paths(self):
+        """A touch that the browser cancels (the system took it for a gesture) ends the stroke:
+        the grid goes. A second finger while the first draws neither draws nor ends the first
+        one's stroke."""
+        page = self.page
+        page.open()
+        pitch = self.pitch()
+        page.touch_down(picture.cell_centre(pitch, (30, 20)))
+        page.touch_move_through([picture.cell_centre(pitch, (31, 20))])
+        page.touch_cancel()
+        self.expect_board("a cancelled touch: no grid", picture.board_of(NUMBERS, [(31, 20)]))
+
+        page.touch_down(picture.cell_centre(pitch, (30, 30)))
+        page.touch_move_through([picture.cell_centre(pitch, (31, 30))])
+        page.second_finger([picture.cell_centre(pitch, cell) for cell in ((40, 30), (41, 30))])
+        page.touch_move_through([picture.cell_centre(pitch, (32, 30))])
+        self.expect_board("a second finger while the first draws",
+                          picture.board_of(NUMBERS, [(31, 20), (31, 30), (32, 30)]), grid=True)
+        page.touch_up()
+
+    @browser.needs("change the ratio of an open page")
+    def test_ratio_change(self):
+        """The browser window moved to a screen of another device pixel ratio, in the same size
+        in page pixels: the page lays the board out anew for the new ratio."""
+        page = self.page
+        page.open()
+        try:
+            for ratio in (1.25, 2):
+                page.change_ratio(ratio)
+                poll(10, f"the board laid out anew at a ratio of {ratio}",
+                     lambda: layout.laid_out_for_ratio(page, NUMBERS))
+        finally:
+            page.change_ratio(None)
+
     @browser.needs("touch")
     def test_touch_drag(self):
         """A finger draws as the left button does: it goes down in the middle of a cell, which
