@@ -153,13 +153,15 @@ class ChromiumPage(browser.Page):
         self.next_browser_frame()
 
     def change_ratio(self, ratio):
-        if ratio is None:
-            self.cdp("Emulation.clearDeviceMetricsOverride")
-        else:
-            width, height = self.viewport_size()
+        # From the screen's own ratio: from one emulated ratio straight to another, Chromium
+        # tells the page's media queries of the first change alone.
+        width, height = self.viewport_size()
+        self.cdp("Emulation.clearDeviceMetricsOverride")
+        self.next_browser_frame()
+        if ratio is not None:
             self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
                      deviceScaleFactor=ratio, mobile=False)
-        self.next_browser_frame()
+            self.next_browser_frame()
 
     def end_emulation(self):
         self.cdp("Emulation.clearDeviceMetricsOverride")

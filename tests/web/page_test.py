@@ -254,24 +254,14 @@ class PageTest(unittest.TestCase):
         self.expect_board("the cells left after a right drag", picture.board_of(NUMBERS, kept))
 
     def test_pointer_paths(self):
-        """Mouse drags beyond the middles of cells: one through the last device pixel of every
-        other cell across and down, and one through the first, set exactly those cells (a
-        position is floored to its device pixel, never rounded to the next); a drag released
-        off the canvas, over the page and, where the engine can, off the browser window, ends
-        there: the grid goes, and the mouse moved over the board after it draws nothing."""
+        """A mouse drag released off the canvas, over the page and, where the engine can, off
+        the browser window, ends there: the grid goes, and the mouse moved over the board after
+        it draws nothing. (Drags through the first and last device pixels of cells are
+        screen_test's, at every ratio.)"""
         page = self.page
         page.open()
         pitch = self.pitch()[0]
         drawn = []
-        for name, row, offset, columns in (("last", 10, pitch - 1, range(20, 41, 2)),
-                                           ("first", 12, 0, range(21, 42, 2))):
-            cells = [(col, row) for col in columns] + [(60, r) for r in range(row, row + 21, 2)]
-            page.drag([picture.cell_centre((pitch, pitch), (19, row))]
-                      + [(col * pitch + offset, r * pitch + offset) for col, r in cells])
-            drawn += cells
-            self.expect_board(f"a drag through the {name} device pixel of cells at a pitch of "
-                              f"{pitch}", picture.board_of(NUMBERS, drawn))
-
         box = page.canvas_box()
         places = [("over the page beside the canvas", (box[0] + box[2] + 5, box[1] + 20))]
         if not page.cannot("leave the viewport"):

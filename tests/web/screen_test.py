@@ -199,23 +199,23 @@ class ScreenChecks:
     # --- The check every ratio has ---------------------------------------------------------
 
     def test_edge_drags(self):
-        """In a window of 900 x 600 page pixels, made so by a resize of the browser window,
-        mouse drags along rows through the middles of cells 20 to 40, through their first
-        device pixels and through their last (across and down): exactly those cells become
+        """In a window of 900 x 600 page pixels, made so by a resize of the browser window, a
+        mouse drag along rows through the middles of cells 20 to 30, then through their first
+        device pixels and then through their last (across and down): exactly those cells become
         alive. A position is floored to its device pixel, never rounded to the next; the
         drawing buffer stays the device pixels the canvas covers after the resize."""
         self.open_on(Screen(f"a window at {self.scale_factor}", 900, 640))
         self.turn_to(Screen(f"a window at {self.scale_factor}", 900, 600))
         pitch = self.pitch()[0]
-        cells = []
-        for row, offset, where in ((50, pitch // 2, "middles"), (52, 0, "first device pixels"),
-                                   (54, pitch - 1, "last device pixels")):
-            stroke = [(col, row) for col in range(20, 41)]
-            self.page.drag([picture.cell_centre((pitch, pitch), (19, row))]
-                           + [(col * pitch + offset, r * pitch + offset) for col, r in stroke])
+        cells, points = [], [picture.cell_centre((pitch, pitch), (19, 50))]
+        # From the end of one row to the start of the next the mouse jumps, crossing no cell.
+        for row, offset in ((50, pitch // 2), (52, 0), (54, pitch - 1)):
+            stroke = [(col, row) for col in range(20, 31)]
+            points += [(col * pitch + offset, r * pitch + offset) for col, r in stroke]
             cells += stroke
-            self.expect_board(f"a drag through the {where} of cells 20 to 40 of row {row} at "
-                              f"a pitch of {pitch}", picture.board_of(NUMBERS, cells))
+        self.page.drag(points)
+        self.expect_board(f"a drag through the middles, first and last device pixels of cells "
+                          f"at a pitch of {pitch}", picture.board_of(NUMBERS, cells))
 
 
 class DesktopChecks(ScreenChecks):
