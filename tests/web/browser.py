@@ -597,14 +597,13 @@ class Page:
     def touch_cancel(self):
         """The browser cancels the finger that is down, as it does when the system takes the
         touch for a gesture of its own or a call comes in: the canvas gets pointercancel for it
-        and nothing more from it. Dispatched on the canvas, as the browser would send it; the
-        driver's finger is then lifted, which sends the page an up of a pointer that holds no
-        button any more."""
+        and nothing more from it. Here dispatched on the canvas, as the browser would send it,
+        where the engine's driver cannot cancel a touch; touch_up then lifts the driver's
+        finger, which sends the page an up of a pointer that holds no button any more."""
         self.script("document.getElementById('canvas').dispatchEvent(new PointerEvent("
                     "'pointercancel', {pointerId: window.lifeTestPointer, pointerType: 'touch',"
                     " isPrimary: true, bubbles: true}));")
         self.next_browser_frame()
-        self.touch_up()
 
     def second_finger(self, points):
         """A second finger, while the first is down: down on the first of `points` (canvas

@@ -48,6 +48,8 @@ class ChromiumPage(browser.Page):
     def __init__(self, window_title):
         super().__init__(window_title)
         self.driver = self.profile = None
+        # Whether the finger that was down has been cancelled rather than lifted.
+        self.touch_cancelled = False
         self._start(1, browser.VIEWPORT)
 
     def _start(self, scale_factor, window):
@@ -117,11 +119,19 @@ class ChromiumPage(browser.Page):
         self.cdp("Input.dispatchMouseEvent", type=kind, x=position[0], y=position[1],
                  button=button, buttons=buttons, **extra)
 
+    def touch_cancel(self):
+        # The browser's own cancel; the finger is then gone, and touch_up has none to lift.
+        self.cdp("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+        self.touch_cancelled = True
+        self.next_browser_frame()
+
     def finger(self, kind, position):
         if kind == "down":
             self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         if kind == "up":
-            self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            if not self.touch_cancelled:
+                self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            self.touch_cancelled = False
             return
         self.cdp("Input.dispatchTouchEvent", type="touchStart" if kind == "down" else "touchMove",
                  touchPoints=[{"x": position[0], "y": position[1], "id": 0}])

@@ -33,8 +33,10 @@ GLIDER = [(3, 2), (4, 3), (2, 4), (3, 4), (4, 4)]
 # Most generations counted between two pictures.
 LIMIT = 5000
 # Zoom levels the page is zoomed to while the program runs, one after another: in and out,
-# to ratios at which few page pixels are whole device pixels.
-ZOOMS = (1.1, 0.8, 2 / 3, 1.75, 3, 0.9)
+# to ratios at which few page pixels are whole device pixels. Where the board goes at every
+# zoom level is the layout's arithmetic, swept in node (layout_test.js), and drags are checked
+# at every screen ratio from 1 to 4 by tenths (screen_test.py).
+ZOOMS = (1.1, 0.8, 1.75)
 # The zoom levels the engines other than Chromium go through: 175 % is where Firefox blended
 # the cells' edges of a canvas drawn with the browser's smoothing.
 ENGINE_ZOOMS = (1.1, 1.75)
@@ -289,6 +291,7 @@ class PageTest(unittest.TestCase):
         page.touch_move_through([picture.cell_centre(pitch, (31, 20))])
         page.touch_cancel()
         self.expect_board("a cancelled touch: no grid", picture.board_of(NUMBERS, [(31, 20)]))
+        page.touch_up()
 
         page.touch_down(picture.cell_centre(pitch, (30, 30)))
         page.touch_move_through([picture.cell_centre(pitch, (31, 30))])

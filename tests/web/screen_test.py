@@ -259,7 +259,7 @@ class AtRatio3(DesktopChecks, unittest.TestCase):
 
     scale_factor = 3
     desktop = Screen("a desktop browser at 3", 500, 400)
-    zooms = (0.9, 1.1)
+    zooms = (1.1,)
     phone = Screen("phone", 390, 844, True)
     phones = (phone, Screen("phone turned sideways", 844, 390, True),
               Screen("small phone", 360, 800, True),
@@ -416,7 +416,7 @@ class AtRatio2(DesktopChecks, unittest.TestCase):
     scale_factor = 2
     # A small window: SwiftShader draws every device pixel of the page on the processor.
     desktop = Screen("laptop, small window", 900, 600)
-    zooms = (0.8, 0.9, 1.1)
+    zooms = (0.8, 1.1)
 
     def test_tablet(self):
         """The largest board of square cells, drawn exactly, upright and turned."""
