@@ -651,12 +651,15 @@ class Page:
 
     def _on_page(self, point):
         """The middle of a pixel of the canvas, (x, y), in the viewport's page pixels: the
-        browser shows the canvas from the device pixel nearest its box's corner."""
+        browser shows the canvas from the device pixel nearest its box's corner. Where the
+        engine takes the pointer to whole page pixels alone (`point within a page pixel`), the
+        pixel's top-left corner, which is one at a ratio of 1."""
         left, top, ratio = self.script(
             "const r = document.getElementById('canvas').getBoundingClientRect();"
             "return [r.left, r.top, window.devicePixelRatio];")
-        return ((round(left * ratio) + point[0] + 0.5) / ratio,
-                (round(top * ratio) + point[1] + 0.5) / ratio)
+        within = 0 if self.cannot("point within a page pixel") else 0.5
+        return ((round(left * ratio) + point[0] + within) / ratio,
+                (round(top * ratio) + point[1] + within) / ratio)
 
     # --- The engine's own ------------------------------------------------------------------
     # script(source, *arguments): runs `source`, the body of a function, with `arguments`

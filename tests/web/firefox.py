@@ -97,6 +97,9 @@ class FirefoxPage(browser.Page):
                                              "accessibility tree are read through Chromium's "
                                              "DevTools Protocol alone",
         "leave the viewport": "WebDriver BiDi's pointer moves within the viewport alone",
+        "point within a page pixel": "Firefox gives the page the mouse in whole page pixels (its "
+                                     "fractional pointer coordinates are off by default), and "
+                                     "BiDi moves the pointer to whole page pixels",
         "turn scripting off": "WebDriver BiDi in Firefox ESR has no emulation.setScriptingEnabled",
         "press a button from the keyboard": "Enter and Space from BiDi's key actions (and from "
                                             "X's keyboard on Xvfb) reach a focused button but "

@@ -201,15 +201,19 @@ class ScreenChecks:
     def test_edge_drags(self):
         """In a window of 900 x 600 page pixels, made so by a resize of the browser window, a
         mouse drag along rows through the middles of cells 20 to 30, then through their first
-        device pixels and then through their last (across and down): exactly those cells become
-        alive. A position is floored to its device pixel, never rounded to the next; the
+        device pixels and then through their last (across and down; in an engine that takes
+        the mouse to whole page pixels, at 1 alone): exactly those cells become alive. A position is floored to its device pixel, never rounded to the next; the
         drawing buffer stays the device pixels the canvas covers after the resize."""
         self.open_on(Screen(f"a window at {self.scale_factor}", 900, 640))
         self.turn_to(Screen(f"a window at {self.scale_factor}", 900, 600))
         pitch = self.pitch()[0]
         cells, points = [], [picture.cell_centre((pitch, pitch), (19, 50))]
+        rows = [(50, pitch // 2)]
+        # Where the engine takes the mouse to whole page pixels, those are device pixels at 1.
+        if self.scale_factor == 1 or not self.page.cannot("point within a page pixel"):
+            rows += [(52, 0), (54, pitch - 1)]
         # From the end of one row to the start of the next the mouse jumps, crossing no cell.
-        for row, offset in ((50, pitch // 2), (52, 0), (54, pitch - 1)):
+        for row, offset in rows:
             stroke = [(col, row) for col in range(20, 31)]
             points += [(col * pitch + offset, r * pitch + offset) for col, r in stroke]
             cells += stroke
