@@ -65,6 +65,7 @@ class WebKitPage(browser.Page):
         "touch": "WebKitGTK takes no touch events from its driver's touch actions (they come as "
                  "mouse events) and Xvfb has no touch screen",
         "touch screen": "WebKitGTK on Xvfb has no touch screen to emulate",
+        "point within a page pixel": "WebKitGTK gives the page the mouse in whole page pixels",
         "read the page as the browser does": "the browser's manifest, installability and "
                                              "accessibility tree are read through Chromium's "
                                              "DevTools Protocol alone",
