@@ -16,6 +16,7 @@ arithmetic (layout.js), checked in node over every ratio, zoom and screen (layou
 run.py runs them: run.py ENGINE SITE_FOLDER screen_test.AtRatio3.test_phones runs one.
 """
 
+import math
 import time
 import unittest
 
@@ -199,13 +200,16 @@ class ScreenChecks:
     # --- The check every ratio has ---------------------------------------------------------
 
     def test_edge_drags(self):
-        """In a window of 900 x 600 page pixels, made so by a resize of the browser window, a
-        mouse drag along rows through the middles of cells 20 to 30, then through their first
+        """In a window of 900 x 600 page pixels (smaller from a ratio of 2.2 on, about 2000 x
+        1320 device pixels, as SwiftShader draws every one of them), made so by a resize of
+        the browser window, a mouse drag along rows through the middles of cells 20 to 30, then through their first
         device pixels and then through their last (across and down; in an engine that takes
         the mouse to whole page pixels, at 1 alone): exactly those cells become alive. A position is floored to its device pixel, never rounded to the next; the
         drawing buffer stays the device pixels the canvas covers after the resize."""
-        self.open_on(Screen(f"a window at {self.scale_factor}", 900, 640))
-        self.turn_to(Screen(f"a window at {self.scale_factor}", 900, 600))
+        width = min(900, math.ceil(2000 / self.scale_factor))
+        height = min(600, math.ceil(1320 / self.scale_factor))
+        self.open_on(Screen(f"a window at {self.scale_factor}", width, height + 40))
+        self.turn_to(Screen(f"a window at {self.scale_factor}", width, height))
         pitch = self.pitch()[0]
         cells, points = [], [picture.cell_centre((pitch, pitch), (19, 50))]
         rows = [(50, pitch // 2)]
