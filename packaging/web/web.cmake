@@ -19,6 +19,8 @@ target_link_options(life PRIVATE
   # Memory grows when the program needs more, instead of the program ending at a fixed size.
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
+  # No eval and no new Function in life.js, which the page's Content Security Policy forbids.
+  -sDYNAMIC_EXECUTION=0
   # The page calls main itself, through ccall, which gives it main's exit status. The
   # program's environment (ENV) is there for the browser tests to set before it starts.
   -sINVOKE_RUN=0
@@ -62,7 +64,9 @@ add_custom_command(OUTPUT ${LIFE_SITE_NUMBERS}
 # service worker keeps the files the page plays with; the texts beside them it leaves.
 set(life_site_played
     index.html           ${CMAKE_CURRENT_LIST_DIR}/index.html.in
+    page.css             ${CMAKE_CURRENT_LIST_DIR}/page.css
     layout.js            ${CMAKE_CURRENT_LIST_DIR}/layout.js
+    page.js              ${CMAKE_CURRENT_LIST_DIR}/page.js
     manifest.webmanifest ${CMAKE_CURRENT_LIST_DIR}/manifest.webmanifest.in
     life.js              $<TARGET_FILE:life>
     life.wasm            ${PROJECT_BINARY_DIR}/life.wasm

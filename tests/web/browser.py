@@ -552,6 +552,22 @@ class Page:
         self.mouse_up(*self._held)
         self.mouse_delivered()
 
+    def release_at(self, position):
+        """Moves the held mouse button to `position`, in the viewport's page pixels (off the
+        canvas, or off the viewport where the engine can: `leave the viewport`), and lets it go
+        there."""
+        _, button = self._held
+        self._held = (position, button)
+        self.mouse_move(position, button)
+        self.mouse_delivered()
+        self.release()
+
+    def hover(self, points):
+        """Moves the mouse through `points` (canvas pixels) with no button held."""
+        for point in points:
+            self.mouse_move(self._on_page(point), None)
+            self.mouse_delivered()
+
     def touch_drag(self, points, merged=False):
         """Puts a finger on the first of `points` (canvas pixels), moves it through the others,
         each delivered before the next, and lifts it at the last. With `merged`, the moves come
@@ -571,8 +587,39 @@ class Page:
         self.touch_up()
 
     def touch_down(self, point):
-        """Puts a finger on `point` (canvas pixels) and keeps it there; touch_up lifts it."""
+        """Puts a finger on `point` (canvas pixels) and keeps it there; touch_up lifts it, or
+        touch_cancel takes it away."""
+        self.script("document.getElementById('canvas').addEventListener('pointerdown',"
+                    " (event) => { window.lifeTestPointer = event.pointerId; }, {once: true});")
         self.finger("down", self._on_page(point))
+        self.next_browser_frame()
+
+    def touch_cancel(self):
+        """The browser cancels the finger that is down, as it does when the system takes the
+        touch for a gesture of its own or a call comes in: the canvas gets pointercancel for it
+        and nothing more from it. Here dispatched on the canvas, as the browser would send it,
+        where the engine's driver cannot cancel a touch; touch_up then lifts the driver's
+        finger, which sends the page an up of a pointer that holds no button any more."""
+        self.script("document.getElementById('canvas').dispatchEvent(new PointerEvent("
+                    "'pointercancel', {pointerId: window.lifeTestPointer, pointerType: 'touch',"
+                    " isPrimary: true, bubbles: true}));")
+        self.next_browser_frame()
+
+    def second_finger(self, points):
+        """A second finger, while the first is down: down on the first of `points` (canvas
+        pixels), moved through the others and lifted at the last, as the browser sends its
+        pointer events to the canvas (not the primary pointer, a pointerId of its own)."""
+        self.script("""
+            const canvas = document.getElementById('canvas');
+            const send = (type, [x, y], buttons) => canvas.dispatchEvent(new PointerEvent(type, {
+              pointerId: window.lifeTestPointer + 100, pointerType: 'touch', isPrimary: false,
+              buttons, clientX: x, clientY: y, bubbles: true, cancelable: true}));
+            const points = arguments[0];
+            send('pointerdown', points[0], 1);
+            for (const point of points.slice(1))
+              send('pointermove', point, 1);
+            send('pointerup', points[points.length - 1], 0);""",
+                    [self._on_page(point) for point in points])
         self.next_browser_frame()
 
     def touch_move_through(self, points):
@@ -604,12 +651,15 @@ class Page:
 
     def _on_page(self, point):
         """The middle of a pixel of the canvas, (x, y), in the viewport's page pixels: the
-        browser shows the canvas from the device pixel nearest its box's corner."""
+        browser shows the canvas from the device pixel nearest its box's corner. Where the
+        engine takes the pointer to whole page pixels alone (`point within a page pixel`), the
+        pixel's top-left corner, which is one at a ratio of 1."""
         left, top, ratio = self.script(
             "const r = document.getElementById('canvas').getBoundingClientRect();"
             "return [r.left, r.top, window.devicePixelRatio];")
-        return ((round(left * ratio) + point[0] + 0.5) / ratio,
-                (round(top * ratio) + point[1] + 0.5) / ratio)
+        within = 0 if self.cannot("point within a page pixel") else 0.5
+        return ((round(left * ratio) + point[0] + within) / ratio,
+                (round(top * ratio) + point[1] + within) / ratio)
 
     # --- The engine's own ------------------------------------------------------------------
     # script(source, *arguments): runs `source`, the body of a function, with `arguments`
@@ -618,7 +668,7 @@ class Page:
     # console(): the browser's console since it was last read, one message a line.
     # press(keys): types `keys`, one key press for each character (TAB and ENTER included).
     # mouse_down/mouse_move/mouse_up(position, button): the mouse at `position`, in the
-    #   viewport's page pixels (fractions too).
+    #   viewport's page pixels (fractions too); a move with `button` None holds none.
     # finger(kind, position): a finger going "down", "move" or "up".
     # screenshot(device, ratio, scroll): the picture of the box `device` (left, top, right,
     #   bottom), in the document's device pixels, with the page scrolled by `scroll`.
@@ -629,5 +679,8 @@ class Page:
     # end_emulation(): back to the desktop.
     # zoom(level): the page zoomed to `level` (one of ZOOM_LEVELS, 1 for 100 %), with the
     #   device pixel ratio scale_factor × level; waits until the page has it.
+    # change_ratio(ratio): the screen's device pixel ratio `ratio` with the viewport's size in
+    #   page pixels as it is, as a window moved to a screen of another ratio; None for the
+    #   screen's own again.
     # resize_viewport(width, height): the browser window resized so that the page gets
     #   `width` × `height` pixels; waits until the page has taken the new size.

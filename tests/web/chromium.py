@@ -48,6 +48,8 @@ class ChromiumPage(browser.Page):
     def __init__(self, window_title):
         super().__init__(window_title)
         self.driver = self.profile = None
+        # Whether the finger that was down has been cancelled rather than lifted.
+        self.touch_cancelled = False
         self._start(1, browser.VIEWPORT)
 
     def _start(self, scale_factor, window):
@@ -104,8 +106,11 @@ class ChromiumPage(browser.Page):
                     browser.MOUSE_BUTTONS[button][1], clickCount=1)
 
     def mouse_move(self, position, button):
-        self._mouse("mouseMoved", position, CDP_BUTTONS[button],
-                    browser.MOUSE_BUTTONS[button][1])
+        if button is None:
+            self._mouse("mouseMoved", position, "none", 0)
+        else:
+            self._mouse("mouseMoved", position, CDP_BUTTONS[button],
+                        browser.MOUSE_BUTTONS[button][1])
 
     def mouse_up(self, position, button):
         self._mouse("mouseReleased", position, CDP_BUTTONS[button], 0, clickCount=1)
@@ -114,11 +119,19 @@ class ChromiumPage(browser.Page):
         self.cdp("Input.dispatchMouseEvent", type=kind, x=position[0], y=position[1],
                  button=button, buttons=buttons, **extra)
 
+    def touch_cancel(self):
+        # The browser's own cancel; the finger is then gone, and touch_up has none to lift.
+        self.cdp("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+        self.touch_cancelled = True
+        self.next_browser_frame()
+
     def finger(self, kind, position):
         if kind == "down":
             self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         if kind == "up":
-            self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            if not self.touch_cancelled:
+                self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            self.touch_cancelled = False
             return
         self.cdp("Input.dispatchTouchEvent", type="touchStart" if kind == "down" else "touchMove",
                  touchPoints=[{"x": position[0], "y": position[1], "id": 0}])
@@ -148,6 +161,17 @@ class ChromiumPage(browser.Page):
                                            "'meta[name=viewport]');"), 30,
                         f"a viewport of {width} x {height}")
         self.next_browser_frame()
+
+    def change_ratio(self, ratio):
+        # From the screen's own ratio: from one emulated ratio straight to another, Chromium
+        # tells the page's media queries of the first change alone.
+        width, height = self.viewport_size()
+        self.cdp("Emulation.clearDeviceMetricsOverride")
+        self.next_browser_frame()
+        if ratio is not None:
+            self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                     deviceScaleFactor=ratio, mobile=False)
+            self.next_browser_frame()
 
     def end_emulation(self):
         self.cdp("Emulation.clearDeviceMetricsOverride")

@@ -96,6 +96,10 @@ class FirefoxPage(browser.Page):
         "read the page as the browser does": "the browser's manifest, installability and "
                                              "accessibility tree are read through Chromium's "
                                              "DevTools Protocol alone",
+        "leave the viewport": "WebDriver BiDi's pointer moves within the viewport alone",
+        "point within a page pixel": "Firefox gives the page the mouse in whole page pixels (its "
+                                     "fractional pointer coordinates are off by default), and "
+                                     "BiDi moves the pointer to whole page pixels",
         "turn scripting off": "WebDriver BiDi in Firefox ESR has no emulation.setScriptingEnabled",
         "press a button from the keyboard": "Enter and Space from BiDi's key actions (and from "
                                             "X's keyboard on Xvfb) reach a focused button but "
@@ -271,6 +275,10 @@ class FirefoxPage(browser.Page):
                   viewport={"width": width, "height": height})
         self.wait_until(lambda: self.viewport_size() == (width, height), 30,
                         f"a viewport of {width} x {height}")
+        self.next_browser_frame()
+
+    def change_ratio(self, ratio):
+        self.bidi("browsingContext.setViewport", context=self.context, devicePixelRatio=ratio)
         self.next_browser_frame()
 
     def zoom(self, level):

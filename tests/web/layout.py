@@ -13,6 +13,10 @@ this checks what a browser makes of it.
 import checks
 import picture
 
+# What the page's box has beyond the board, in device pixels: half a pixel, so that wherever
+# the browser puts its edges it covers the board and at most one pixel more.
+SLACK = 0.5
+
 # One look at the page: the viewport and how far it scrolls, the canvas's box and drawing
 # buffer, the space the buttons leave for the board, the boxes of the buttons and the help,
 # and what the page shows on top at points spread over the canvas.
@@ -46,8 +50,6 @@ return {
   bar: box(document.getElementById('bar')),
   help: box(document.getElementById('help')),
   hits: hits,
-  // What the page's layout gives the canvas's box beyond the board, in device pixels.
-  slack: lifeLayout.slack,
 };
 """
 
@@ -91,8 +93,8 @@ def expect_largest_board(page, numbers, what=""):
     box = facts["canvas"]
     width, height = facts["stageWidth"], facts["viewport"][1] - facts["barBottom"]
     larger = pitch + 1
-    if (columns * larger + facts["slack"] <= width * ratio
-            and rows * larger + facts["slack"] <= height * ratio):
+    if (columns * larger + SLACK <= width * ratio
+            and rows * larger + SLACK <= height * ratio):
         raise checks.Failure(f"a pitch of {pitch} where {larger} fits {width} x {height} page "
                              f"pixels", say)
     if pitch > numbers.minimum_pitch or (board[0] / ratio <= width and board[1] / ratio <= height):
@@ -110,3 +112,39 @@ def expect_largest_board(page, numbers, what=""):
     if covered or not facts["hits"]:
         raise checks.Failure(f"points of the canvas show something else: {covered}", say)
     return facts
+
+
+def laid_out_for_ratio(page, numbers):
+    """Whether the canvas's box is that of the largest board that fits at the page's device
+    pixel ratio: the board at a whole pitch of device pixels and SLACK more, which a larger
+    pitch would not fit (as checks.poll takes it: whether, and what was seen)."""
+    facts = look(page)
+    ratio = facts["ratio"]
+    width, height = facts["canvas"][2] * ratio, facts["canvas"][3] * ratio
+    pitch = round((width - SLACK) / numbers.board_width)
+    space = (facts["stageWidth"] * ratio, (facts["viewport"][1] - facts["barBottom"]) * ratio)
+    larger = pitch + 1
+    whole = all(abs(length - (cells * pitch + SLACK)) < 0.05
+                for length, cells in ((width, numbers.board_width),
+                                      (height, numbers.board_height)))
+    largest = not (numbers.board_width * larger + SLACK <= space[0]
+                   and numbers.board_height * larger + SLACK <= space[1])
+    return whole and largest, (f"a box of {width:.2f} x {height:.2f} device pixels at a ratio "
+                               f"of {ratio}, in {space[0]:.1f} x {space[1]:.1f}")
+
+
+def expect_board_first(page, numbers, what=""):
+    """The how-to-play costs the board no pitch: the board's pitch is the largest that fits the
+    whole width of the browser window and the height the buttons leave, as it would be with
+    the how-to-play below the board."""
+    facts = look(page)
+    ratio = facts["ratio"]
+    pitch = picture.pitch(numbers, *facts["buffer"])[0]
+    width, height = facts["viewport"][0] * ratio, (facts["viewport"][1] - facts["bar"][3]) * ratio
+    best = numbers.minimum_pitch
+    while (numbers.board_width * (best + 1) + SLACK <= width
+           and numbers.board_height * (best + 1) + SLACK <= height):
+        best += 1
+    if pitch != best:
+        raise checks.Failure(f"{what}: a pitch of {pitch} where the whole window fits {best}",
+                             f"{facts}")

@@ -32,6 +32,12 @@ const screens = [[280, 653], [653, 280], [360, 800], [390, 844], [844, 390], [41
 const helpColumn = 337;
 const barHeights = [48, 56, 92, 112];
 
+// What the page's box has beyond the board, in device pixels, and the widest browser window,
+// in page pixels, that has the how-to-play below the board whatever fits: the page's own rule,
+// written out here so that a changed rule fails.
+const slack = 0.5;
+const narrowest = 1024;
+
 // The device pixels a box `length` page pixels long covers at `ratio` when its start lies
 // `offset` of a device pixel past a whole one: the browser keeps lengths to 1/64 of a device
 // pixel and puts both edges on the nearest device pixel.
@@ -78,12 +84,23 @@ function check(ratio, viewportWidth, wide, narrow, where) {
     }
   }
   const space = got.wide ? wide : narrow;
-  const fitsAt = (p, s) => board.columns * p + layout.slack <= s.width * ratio + 1e-9
-      && board.rows * p + layout.slack <= s.height * ratio + 1e-9;
-  const wideFits = viewportWidth > layout.narrowest && fitsAt(board.minimumPitch, wide);
+  const fitsAt = (p, s) => board.columns * p + slack <= s.width * ratio + 1e-9
+      && board.rows * p + slack <= s.height * ratio + 1e-9;
+  // The largest pitch that fits a space, at least the smallest.
+  const largest = (s) => {
+    let p = board.minimumPitch;
+    while (fitsAt(p + 1, s))
+      ++p;
+    return p;
+  };
+  // The board first: the how-to-play beside it only where it costs the board no pitch.
+  const wideFits = viewportWidth > narrowest && fitsAt(board.minimumPitch, wide)
+      && largest(wide) >= largest(narrow);
   if (got.wide !== wideFits)
-    fail('the how-to-play beside the board exactly where the board fits there', wideFits,
-         got.wide, say);
+    fail('the how-to-play beside the board exactly where the board has there the pitch it has '
+         + 'with the how-to-play below it', wideFits, got.wide, say);
+  if (pitch < largest(narrow) && fitsAt(board.minimumPitch, narrow))
+    fail('no pitch lost to the how-to-play', largest(narrow), pitch, say);
   if (fitsAt(board.minimumPitch, space)) {
     if (!got.fits || width > space.width + 1e-9 || height > space.height + 1e-9)
       fail('a box within its space', `at most ${space.width} x ${space.height}`,
@@ -136,7 +153,7 @@ for (const nothing of [0, -5, NaN, Infinity]) {
                                 {width: nothing, height: nothing}, board);
   cases += 1;
   if (got.pitch !== board.minimumPitch || got.fits || got.wide
-      || got.width !== (board.columns * board.minimumPitch + layout.slack))
+      || got.width !== (board.columns * board.minimumPitch + slack))
     fail(`the smallest board in a space of ${nothing}`, board.minimumPitch, JSON.stringify(got),
          '');
 }
@@ -148,6 +165,72 @@ for (const ratio of [0, -1, NaN, Infinity]) {
   cases += 1;
   if (JSON.stringify(got) !== JSON.stringify(expected))
     fail(`a ratio of ${ratio} counts as 1`, JSON.stringify(expected), JSON.stringify(got), '');
+}
+
+// The pointer over every cell of a row and a column, at every screen ratio from 1 to 4 by
+// tenths and at every ratio of the zoom sweep above, with the canvas where the buttons put it
+// and at fractions of a device pixel past a whole one: a point anywhere in a cell's first,
+// middle or last device pixel is on that pixel of the drawing buffer, never a neighbour. The
+// browser keeps a box's edges to 1/64 of a device pixel, paints it from the device pixel edge
+// nearest each, makes the drawing buffer the pixels painted, and gives the page its box and
+// the pointer in page pixels in single precision.
+function checkPointer(ratio, top, where) {
+  const {pitch, width, height} = layout.pageLayout(ratio, 1000, {width: 0, height: 0},
+                                                   {width: 1000, height: 700}, board);
+  const edges = (start, length) => {
+    const first = Math.floor(start * ratio * 64) / 64;
+    return [first, first + Math.floor(length * ratio * 64) / 64];
+  };
+  const [left, right] = edges(0, width);
+  const [upper, lower] = edges(top, height);
+  const rect = {left: Math.fround(left / ratio), right: Math.fround(right / ratio),
+                top: Math.fround(upper / ratio), bottom: Math.fround(lower / ratio)};
+  const shown = layout.devicePixels(rect, ratio);
+  const painted = [Math.round(left), Math.round(right), Math.round(upper), Math.round(lower)];
+  const buffer = [painted[1] - painted[0], painted[3] - painted[2]];
+  for (const [axis, cells, start, end, first, size] of
+       [['x', board.columns, shown.left, shown.right, painted[0], buffer[0]],
+        ['y', board.rows, shown.top, shown.bottom, painted[2], buffer[1]]]) {
+    for (let cell = 0; cell < cells; ++cell) {
+      for (const pixel of [cell * pitch, cell * pitch + (pitch >> 1), cell * pitch + pitch - 1]) {
+        for (const fraction of [0.02, 0.5, 0.98]) {
+          cases += 1;
+          const client = Math.fround((first + pixel + fraction) / ratio);
+          const got = layout.bufferPixel(client, start, end, ratio, size);
+          if (got !== pixel) {
+            fail(`the pointer ${fraction} into device pixel ${pixel} along ${axis}, in cell ${
+              cell}`, pixel, got, `${where}; pitch ${pitch}, box ${JSON.stringify(rect)}`);
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+const pointerRatios = [];
+for (let tenths = 10; tenths <= 40; ++tenths)
+  pointerRatios.push(tenths / 10);
+for (const screenRatio of screenRatios) {
+  for (const zoom of zooms)
+    pointerRatios.push(screenRatio * zoom);
+}
+for (const ratio of pointerRatios) {
+  for (const top of [...barHeights, 48.3, 55.71875, 91.5])
+    checkPointer(Math.fround(ratio), top, `ratio ${Math.fround(ratio)}, canvas ${top} down`);
+}
+
+// The page's reckoning of a box's device pixels: the device pixel edge nearest each edge.
+for (const [rect, ratio, expected] of [
+  [{left: 0, top: 48, right: Math.fround(1920.5 / 2.2), bottom: Math.fround(1186.1 / 2.2)},
+   Math.fround(2.2), [0, 106, 1921, 1186]],
+  [{left: Math.fround(241.5 / 5), top: 0, right: 100, bottom: 100}, 5, [242, 0, 500, 500]],
+  [{left: 10.25, top: 0.5, right: 20.75, bottom: 1.2}, 2, [21, 1, 42, 2]],
+  [{left: 1, top: 1, right: 2, bottom: 2}, NaN, [1, 1, 2, 2]]]) {
+  cases += 1;
+  const got = layout.devicePixels(rect, ratio);
+  if (JSON.stringify([got.left, got.top, got.right, got.bottom]) !== JSON.stringify(expected))
+    fail(`the device pixels of ${JSON.stringify(rect)} at ${ratio}`, expected, JSON.stringify(got),
+         '');
 }
 
 if (failures.length > 0) {

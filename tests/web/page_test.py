@@ -33,8 +33,10 @@ GLIDER = [(3, 2), (4, 3), (2, 4), (3, 4), (4, 4)]
 # Most generations counted between two pictures.
 LIMIT = 5000
 # Zoom levels the page is zoomed to while the program runs, one after another: in and out,
-# to ratios at which few page pixels are whole device pixels.
-ZOOMS = (1.1, 0.8, 2 / 3, 1.75, 3, 0.9)
+# to ratios at which few page pixels are whole device pixels. Where the board goes at every
+# zoom level is the layout's arithmetic, swept in node (layout_test.js), and drags are checked
+# at every screen ratio from 1 to 4 by tenths (screen_test.py).
+ZOOMS = (1.1, 0.8, 1.75)
 # The zoom levels the engines other than Chromium go through: 175 % is where Firefox blended
 # the cells' edges of a canvas drawn with the browser's smoothing.
 ENGINE_ZOOMS = (1.1, 1.75)
@@ -252,6 +254,66 @@ class PageTest(unittest.TestCase):
         page.release()
         kept = [cell for cell in drawn if cell not in erased]
         self.expect_board("the cells left after a right drag", picture.board_of(NUMBERS, kept))
+
+    def test_pointer_paths(self):
+        """A mouse drag released off the canvas, over the page and, where the engine can, off
+        the browser window, ends there: the grid goes, and the mouse moved over the board after
+        it draws nothing. (Drags through the first and last device pixels of cells are
+        screen_test's, at every ratio.)"""
+        page = self.page
+        page.open()
+        pitch = self.pitch()[0]
+        drawn = []
+        box = page.canvas_box()
+        places = [("over the page beside the canvas", (box[0] + box[2] + 5, box[1] + 20))]
+        if not page.cannot("leave the viewport"):
+            width, height = page.viewport_size()
+            places.append(("off the browser window", (width + 40, height + 40)))
+        for row, (where, position) in enumerate(places, 70):
+            page.hold(picture.cell_centre((pitch, pitch), (9, row)))
+            page.move_through([picture.cell_centre((pitch, pitch), (10, row))])
+            page.release_at(position)
+            drawn.append((10, row))
+            self.expect_board(f"a drag released {where}: no grid", picture.board_of(NUMBERS, drawn))
+            page.hover([picture.cell_centre((pitch, pitch), (col, row)) for col in (12, 13)])
+            self.expect_board(f"the mouse over the board after a drag released {where}",
+                              picture.board_of(NUMBERS, drawn))
+
+    @browser.needs("touch")
+    def test_touch_paths(self):
+        """A touch that the browser cancels (the system took it for a gesture) ends the stroke:
+        the grid goes. A second finger while the first draws neither draws nor ends the first
+        one's stroke."""
+        page = self.page
+        page.open()
+        pitch = self.pitch()
+        page.touch_down(picture.cell_centre(pitch, (30, 20)))
+        page.touch_move_through([picture.cell_centre(pitch, (31, 20))])
+        page.touch_cancel()
+        self.expect_board("a cancelled touch: no grid", picture.board_of(NUMBERS, [(31, 20)]))
+        page.touch_up()
+
+        page.touch_down(picture.cell_centre(pitch, (30, 30)))
+        page.touch_move_through([picture.cell_centre(pitch, (31, 30))])
+        page.second_finger([picture.cell_centre(pitch, cell) for cell in ((40, 30), (41, 30))])
+        page.touch_move_through([picture.cell_centre(pitch, (32, 30))])
+        self.expect_board("a second finger while the first draws",
+                          picture.board_of(NUMBERS, [(31, 20), (31, 30), (32, 30)]), grid=True)
+        page.touch_up()
+
+    @browser.needs("change the ratio of an open page")
+    def test_ratio_change(self):
+        """The browser window moved to a screen of another device pixel ratio, in the same size
+        in page pixels: the page lays the board out anew for the new ratio."""
+        page = self.page
+        page.open()
+        try:
+            for ratio in (1.25, 2):
+                page.change_ratio(ratio)
+                poll(10, f"the board laid out anew at a ratio of {ratio}",
+                     lambda: layout.laid_out_for_ratio(page, NUMBERS))
+        finally:
+            page.change_ratio(None)
 
     @browser.needs("touch")
     def test_touch_drag(self):

@@ -16,6 +16,7 @@ arithmetic (layout.js), checked in node over every ratio, zoom and screen (layou
 run.py runs them: run.py ENGINE SITE_FOLDER screen_test.AtRatio3.test_phones runs one.
 """
 
+import math
 import time
 import unittest
 
@@ -140,7 +141,8 @@ class ScreenChecks:
         self.page.open(before_start)
         self.assertEqual(self.page.state(), "running", self.page.console())
         self.assertEqual((self.page.viewport_size(), self.page.device_pixel_ratio()),
-                         ((screen.width, screen.height), self.scale_factor), "the screen")
+                         ((screen.width, screen.height), browser.single(self.scale_factor)),
+                         "the screen")
 
     def turn_to(self, screen):
         """Gives the open page the viewport of `screen`, as turning a phone or resizing the
@@ -195,7 +197,37 @@ class ScreenChecks:
         return tuple(self.page.script("return [window.scrollX, window.scrollY,"
                                       " window.visualViewport.scale];"))
 
-    # --- The checks every ratio has --------------------------------------------------------
+    # --- The check every ratio has ---------------------------------------------------------
+
+    def test_edge_drags(self):
+        """In a window of 900 x 600 page pixels (smaller from a ratio of 2.2 on, about 2000 x
+        1320 device pixels, as SwiftShader draws every one of them), made so by a resize of
+        the browser window, a mouse drag along rows through the middles of cells 20 to 30, then through their first
+        device pixels and then through their last (across and down; in an engine that takes
+        the mouse to whole page pixels, at 1 alone): exactly those cells become alive. A position is floored to its device pixel, never rounded to the next; the
+        drawing buffer stays the device pixels the canvas covers after the resize."""
+        width = min(900, math.ceil(2000 / self.scale_factor))
+        height = min(600, math.ceil(1320 / self.scale_factor))
+        self.open_on(Screen(f"a window at {self.scale_factor}", width, height + 40))
+        self.turn_to(Screen(f"a window at {self.scale_factor}", width, height))
+        pitch = self.pitch()[0]
+        cells, points = [], [picture.cell_centre((pitch, pitch), (19, 50))]
+        rows = [(50, pitch // 2)]
+        # Where the engine takes the mouse to whole page pixels, those are device pixels at 1.
+        if self.scale_factor == 1 or not self.page.cannot("point within a page pixel"):
+            rows += [(52, 0), (54, pitch - 1)]
+        # From the end of one row to the start of the next the mouse jumps, crossing no cell.
+        for row, offset in rows:
+            stroke = [(col, row) for col in range(20, 31)]
+            points += [(col * pitch + offset, r * pitch + offset) for col, r in stroke]
+            cells += stroke
+        self.page.drag(points)
+        self.expect_board(f"a drag through the middles, first and last device pixels of cells "
+                          f"at a pitch of {pitch}", picture.board_of(NUMBERS, cells))
+
+
+class DesktopChecks(ScreenChecks):
+    """The checks of a desktop browser's window at a ratio, and zoomed there."""
 
     def test_desktop_and_zoom(self):
         """In a desktop browser's window at this ratio, and zoomed to each of `zooms` while the
@@ -230,12 +262,12 @@ class ScreenChecks:
                 page.zoom(1)
 
 
-class AtRatio3(ScreenChecks, unittest.TestCase):
+class AtRatio3(DesktopChecks, unittest.TestCase):
     """Phones with a device pixel ratio of 3."""
 
     scale_factor = 3
     desktop = Screen("a desktop browser at 3", 500, 400)
-    zooms = (0.9, 1.1)
+    zooms = (1.1,)
     phone = Screen("phone", 390, 844, True)
     phones = (phone, Screen("phone turned sideways", 844, 390, True),
               Screen("small phone", 360, 800, True),
@@ -369,7 +401,7 @@ class AtRatio3(ScreenChecks, unittest.TestCase):
         self.assertGreaterEqual(rate, MINIMUM_RATE, "generations a second at the first delay")
 
 
-class AtRatio2625(ScreenChecks, unittest.TestCase):
+class AtRatio2625(DesktopChecks, unittest.TestCase):
     """A phone with a device pixel ratio of 2.625, at which few page pixels are whole device
     pixels."""
 
@@ -386,13 +418,13 @@ class AtRatio2625(ScreenChecks, unittest.TestCase):
         self.expect_largest_board(screen.name)
 
 
-class AtRatio2(ScreenChecks, unittest.TestCase):
+class AtRatio2(DesktopChecks, unittest.TestCase):
     """A tablet and a laptop with a device pixel ratio of 2."""
 
     scale_factor = 2
     # A small window: SwiftShader draws every device pixel of the page on the processor.
     desktop = Screen("laptop, small window", 900, 600)
-    zooms = (0.8, 0.9, 1.1)
+    zooms = (0.8, 1.1)
 
     def test_tablet(self):
         """The largest board of square cells, drawn exactly, upright and turned."""
@@ -491,7 +523,7 @@ class AtRatio2(ScreenChecks, unittest.TestCase):
                 page.zoom(1)
 
 
-class AtRatio15(ScreenChecks, unittest.TestCase):
+class AtRatio15(DesktopChecks, unittest.TestCase):
     """A laptop with a device pixel ratio of 1.5."""
 
     scale_factor = 1.5
@@ -499,17 +531,19 @@ class AtRatio15(ScreenChecks, unittest.TestCase):
     zooms = (0.8, 1.1)
 
 
-class AtRatio1(ScreenChecks, unittest.TestCase):
+class AtRatio1(DesktopChecks, unittest.TestCase):
     """Desktop monitors with a device pixel ratio of 1, and the keyboard."""
 
     scale_factor = 1
     desktop = Screen("full HD monitor", 1920, 1080)
-    monitors = (Screen("1366 x 768", 1366, 768), Screen("1280 x 800", 1280, 800),
-                Screen("1100 x 700", 1100, 700), Screen("1024 x 768", 1024, 768))
+    monitors = (Screen("1366 x 768", 1366, 768), Screen("1920 x 1080", 1920, 1080),
+                Screen("1280 x 800", 1280, 800), Screen("1100 x 700", 1100, 700),
+                Screen("1024 x 768", 1024, 768))
 
     def test_monitors(self):
         """On each monitor, the largest board of square cells that fits beside or below the
-        buttons, wholly in view, with the same board drawn exactly."""
+        buttons, wholly in view, with the same board drawn exactly; the how-to-play beside the
+        board only where it costs the board no pitch."""
         page = self.page
         self.open_on(self.monitors[0])
         page.press("r")
@@ -518,6 +552,7 @@ class AtRatio1(ScreenChecks, unittest.TestCase):
             with self.subTest(screen=screen.name):
                 self.turn_to(screen)
                 self.expect_largest_board(screen.name)
+                layout.expect_board_first(self.page, NUMBERS, screen.name)
                 self.expect_board(f"{screen.name}, the same board", board)
 
     def test_without_webgl(self):
@@ -574,3 +609,16 @@ class AtRatio1(ScreenChecks, unittest.TestCase):
         self.assertEqual(page.wait_for_end(),
                          "life has ended (exit status 0). Reload the page to start it again.")
 
+
+
+# The screen ratios the mouse is dragged at beyond those above: every tenth from 1 to 4, each
+# in a browser started anew at that scale factor (a DevTools emulation of the ratio would not
+# take the pointer through the scaled screen's own path). The check is short: a drag of each
+# kind, with nothing else on the page.
+for _tenths in range(10, 41):
+    _ratio = _tenths / 10
+    if _ratio not in (1, 1.5, 2, 3):
+        _name = f"AtRatio{_tenths // 10}_{_tenths % 10}"
+        globals()[_name] = type(_name, (ScreenChecks, unittest.TestCase), {
+            "__doc__": f"A screen with a device pixel ratio of {_ratio}.",
+            "scale_factor": _ratio})

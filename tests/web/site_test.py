@@ -23,7 +23,16 @@ from selenium.webdriver.common.by import By
 
 import browser
 import checks
+import picture
 from checks import poll
+
+# Keeps the directives of what the page's Content Security Policy refuses, from before the
+# policy is read: this script comes first in the page.
+VIOLATIONS = """
+window.lifeTestViolations = [];
+document.addEventListener('securitypolicyviolation',
+                          (event) => window.lifeTestViolations.push(event.violatedDirective));
+"""
 
 # Set by run.py: the site's folder, the program's numbers, and the engine's page.
 SITE = None
@@ -133,6 +142,33 @@ class SiteTest(unittest.TestCase):
             })();""", page.site.origin + "/")
 
     # --- The checks ------------------------------------------------------------------------
+
+    def test_content_security_policy(self):
+        """The page starts, draws and takes the mouse under its own Content Security Policy
+        with nothing refused; the policy refuses a script put into the page, and a string
+        given to setTimeout to evaluate, each reported as a violation of script-src."""
+        with self.site() as page:
+            page.open(before_start=VIOLATIONS)
+            self.assertEqual(page.state(), "running", page.console())
+            pitch = picture.pitch(NUMBERS, *page.canvas_size())
+            page.drag([picture.cell_centre(pitch, cell) for cell in ((3, 3), (4, 3))])
+            poll(10, "the cell a drag drew",
+                 checks.shows_board(page, NUMBERS, picture.board_of(NUMBERS, [(4, 3)])))
+            self.assertEqual(page.script("return window.lifeTestViolations;"), [],
+                             "what the policy refused the page")
+            page.script("""
+                const script = document.createElement('script');
+                script.textContent = 'window.lifeTestInline = true;';
+                document.body.append(script);
+                setTimeout('window.lifeTestEvaluated = true;', 0);""")
+            page.next_browser_frame()
+            self.assertEqual(page.script("return [window.lifeTestInline === undefined,"
+                                         " window.lifeTestEvaluated === undefined];"),
+                             [True, True], "an inline script and a string evaluated ran")
+            refused = page.script("return window.lifeTestViolations;")
+            self.assertEqual(len(refused), 2, refused)
+            self.assertTrue(all(directive.startswith("script-src") for directive in refused),
+                            refused)
 
     def test_loading_message(self):
         """While life.wasm comes, the page says "Loading…" with the share of it that has come,

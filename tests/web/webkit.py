@@ -10,6 +10,7 @@ page's own console calls are kept instead), and nothing of what the browser read
 (its manifest, its accessibility tree)."""
 
 import contextlib
+import math
 import os
 import subprocess
 
@@ -64,6 +65,7 @@ class WebKitPage(browser.Page):
         "touch": "WebKitGTK takes no touch events from its driver's touch actions (they come as "
                  "mouse events) and Xvfb has no touch screen",
         "touch screen": "WebKitGTK on Xvfb has no touch screen to emulate",
+        "point within a page pixel": "WebKitGTK gives the page the mouse in whole page pixels",
         "read the page as the browser does": "the browser's manifest, installability and "
                                              "accessibility tree are read through Chromium's "
                                              "DevTools Protocol alone",
@@ -153,7 +155,9 @@ class WebKitPage(browser.Page):
 
     def mouse_move(self, position, button):
         top = self.script("return window.outerHeight - window.innerHeight;")
-        device = (round(position[0] * self.ratio), round((position[1] + top) * self.ratio))
+        # The device pixel the point lies in.
+        device = (math.floor(position[0] * self.ratio),
+                  math.floor((position[1] + top) * self.ratio))
         if device != self._pointer:
             self._pointer = device
             self._x("mousemove", ["mousemove", str(device[0]), str(device[1])])
