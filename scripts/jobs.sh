@@ -120,14 +120,9 @@ job_run_limited() {
     return "$status"
 }
 
-# job_lock FOLDER [SECONDS]: makes FOLDER and takes it for this script, so that two runs do not
-# work in the same folder at the same time. The lock (flock on FOLDER) is held by the script and
-# by what it starts from the shell, which inherit its descriptor, until the last of them ends;
-# what Python starts (browsers, Xvfb, Wine) does not inherit it. So the script also writes its
-# id, start time and mark to FOLDER/.life-jobs. A later run waits while that script runs, as on
-# its way out it ends what it started. A script stopped outright (SIGKILL) leaves what it
-# started working: a later run waits up to SECONDS (60 unless given) for the processes that
-# carry its mark to end, then ends them, saying so, and waits for any other holder of the lock.
+# job_lock FOLDER [SECONDS]: takes FOLDER for this script (flock, and its mark in FOLDER/.life-jobs,
+# since what Python starts does not inherit the lock). A run killed outright leaves processes
+# that a later run waits SECONDS (60) for and then ends; README.md, "Build and run every test".
 job_lock() {
     local folder=$1 seconds=${2:-60} lock pid started mark left said= deadline=
     mkdir -p "$folder"

@@ -1,16 +1,9 @@
 #pragma once
-// The program's window on a scaled desktop, sized in points and drawn in device pixels. Where a
-// screen is scaled (Windows at 125 %, 150 %, 200 %; a Wayland desktop at 1.5 or 2) the system
-// would otherwise stretch the window's picture and blur every cell: the program asks SDL for a
-// window sized in points, and an event filter hands it the window's sizes and the mouse in device
-// pixels. What every system shares is here: the filter, the exposure that stands for a resize SDL
-// drops, the smallest window in whole points set again when the scale changes, and the arithmetic
-// of points and pixels. What differs is in a file per system, chosen by the build: Windows' DPI
-// hints and raw mouse messages (scaled_window_windows.cpp), the Wayland driver and its
-// high-density flag (scaled_window_wayland.cpp). The system's SDL loader hands out init,
-// createWindow and setWindowMinimumSize in place of SDL's own functions. With an SDL2 older than
-// 2.26, which lacks SDL_GetWindowSizeInPixels, or on a video driver that does not size windows in
-// points, each is SDL's own function alone and the window is as SDL makes it.
+// The program's window on a scaled desktop (Windows, Wayland), sized in points and drawn in device
+// pixels: SDL sizes the window in points and an event filter hands the program its sizes and the
+// mouse in device pixels. What every system shares is here; what differs is in a file per system.
+// The SDL loader hands out init, createWindow and setWindowMinimumSize in place of SDL's own;
+// README.md, "Scaled Linux desktops", says more.
 
 #include <SDL.h>
 

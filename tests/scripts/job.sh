@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
-# A job run as the CI's scripts run theirs, for jobs_test.sh: it sources scripts/jobs.sh (the file
-# JOBS_SH names), may take a folder, starts a child of each kind those scripts start, and then
-# takes its last step.
-#
+# A job as the CI's scripts run theirs, for jobs_test.sh: it sources JOBS_SH, starts a child of
+# each kind those scripts start, writing their ids to DIR, and takes its last STEP
+# (forever, fail, end, or release once DIR/release is there).
 # Usage: job.sh [--alone] [--lock FOLDER SECONDS] DIR STEP
-#   --alone  no children
-#   --lock   job_lock FOLDER SECONDS
-#   DIR      each child writes its process id to DIR/KIND; the job writes DIR/ready once they
-#            are all there
-#   STEP     forever: a command that does not end, which writes DIR/step once it runs; fail:
-#            a command that fails; end: none; release: a command that ends once DIR/release
-#            is there
 set -euo pipefail
 alone=
 lock=()

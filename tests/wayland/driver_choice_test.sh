@@ -1,13 +1,6 @@
 #!/usr/bin/env bash
-# Which display the program opens its window on, in a sway session (sway_session.sh) that also
-# has an X server (Xvfb, as XWayland would be):
-# - in a session that says it is Wayland, sway's: SDL's Wayland driver comes first;
-# - in one that does not, the X server's, as SDL chooses on its own;
-# - in a Wayland session whose compositor cannot be reached, the X server's: SDL starts again on
-#   the other drivers when the Wayland one fails;
-# - with SDL_VIDEODRIVER=x11, the X server's: the user's choice wins.
-# Each time the window shows, and the program ends with status 0 when asked to (SIGTERM, which
-# SDL turns into a quit).
+# Which display the window opens on beside an X server: sway's in a Wayland session, the X
+# server's otherwise, with an unreachable compositor, or with SDL_VIDEODRIVER=x11.
 # Usage: sway_session.sh driver_choice_test.sh PROGRAM
 set -euo pipefail
 . "$(dirname "$0")/../e2e/lib.sh"

@@ -1,12 +1,6 @@
 #!/usr/bin/env bash
-# Runs an end-to-end check on a Wayland desktop of its own: sway with its headless backend and
-# software rendering, two outputs of 2880 x 1620 device pixels side by side (HEADLESS-1 and
-# HEADLESS-2, whose scales the check sets: a 1280 x 720 window fits at 2, and at 1.5 an output
-# is a whole number of points wide), no X server. Sway refuses to run as root: it runs as
-# nobody, in a runtime folder of its own that root, which runs the check, reaches too. The check
-# finds the desktop through WAYLAND_DISPLAY and SWAYSOCK, in a session that says it is Wayland
-# (XDG_SESSION_TYPE). Windows titled as the program's float, without borders, at the first
-# output's top-left corner. Sway is stopped when the check ends, whichever way.
+# Runs a check on a headless sway desktop of its own (two 2880 x 1620 outputs, software
+# rendering, run as nobody since sway refuses root); README.md, "Scaled Linux desktops".
 #
 # Usage: sway_session.sh CHECK...
 set -euo pipefail
